@@ -1,0 +1,6 @@
+# Hosts and shared constants are build settings; the defaults point at the local
+# stand-in service. Environment variables of the same names override them at run time.
+set(PZR_SERVICE_URL "http://127.0.0.1:8385" CACHE STRING "service host")
+set(PZR_FORUM_URL "http://127.0.0.1:8385" CACHE STRING "forum host")
+set(PZR_STATIC_URL "http://127.0.0.1:8385" CACHE STRING "static file host")
+set(PZR_BANNER_URL "http://127.0.0.1:8385" CACHE STRING "banner host")

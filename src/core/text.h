@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pzr {
+
+// Integer value of the leading part of a text: optional spaces, optional sign, then
+// decimal digits ("$" or "0x" reads hexadecimal). Stops at the first other character;
+// no digits gives 0.
+int64_t S2I(std::string_view text);
+
+// Whole-text integer as an INI file reads it (trimmed, decimal or "$"/"0x" hex);
+// nullopt when the text is not entirely a number.
+std::optional<int64_t> parseInteger(std::string_view text);
+
+// Upper/lower case of ASCII letters only; other bytes stay as they are.
+std::string upperAscii(std::string_view s);
+std::string lowerAscii(std::string_view s);
+bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b);
+
+std::string_view trimView(std::string_view s);
+std::string trim(std::string_view s);
+std::vector<std::string> split(std::string_view s, char sep);
+// The first n characters of a UTF-8 text (never half a character).
+std::string cutUtf8(std::string_view s, size_t n);
+
+bool startsWith(std::string_view s, std::string_view prefix);
+
+}  // namespace pzr

@@ -1,0 +1,112 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pzr {
+
+class IniFile;
+
+// Process-wide settings, one member per key of the profile file, named by its key.
+struct Settings {
+    // [Config]
+    bool ViewProgress = true;
+    bool NewBold = false;
+    bool UpdOnStartup = false;
+    bool ShowNotifications = true;
+    bool DisableNew = true;
+    bool CalcNew = false;
+    bool AutoFocus = false;
+    std::string Groepsfilter;
+    bool ShowBanners = false;
+    bool UpdRating = true;
+    bool QuickView = false;
+    bool SysTray = true;
+    int Rating = 100;
+    bool ShowAvatars = true;
+    int SortMode = 0;
+    int PostsPerPage = 50;  // clamped to 10..100
+    bool ThreadedForum = true;
+    bool VriendVanPZR = false;
+    bool CatchUpOnExit = false;
+    bool DisableGroupList = true;
+    bool ShowForum = false;
+    bool DoNotRegister = false;
+    bool CollapseForum = true;
+    bool ShowEmoticons = true;
+    bool SingleClick = false;
+    bool ShowNZB = true;
+    std::string GlobalFilter;
+    int MaxPostsN = 500;  // above 2000 reads as 2000
+    int CleanUpN = 28;
+    int Lettergrootte = 12;
+    bool KeepPW = true;
+    bool HideTB = true;
+    bool ShowDidYouKnow = true;
+
+    // [General]
+    int64_t LastCheck = 0;
+    int64_t RatingCheck = 0;
+    int64_t Cutoff = 0;
+    int64_t Optimization = 0;
+    std::string MailCheck = "0";
+
+    // [Login] Dllist (user name and password live in PZR_Connection)
+    std::string Dllist;
+
+    // [Filters]: which quick-filter buttons show their "on" face
+    bool Rate = true;
+    bool Kill = false;
+    bool New = false;
+
+    // [WinStat]: unset means "the window's current bounds"
+    std::optional<int> Left, Top, Width, Height;
+
+    // [PZRList]: visibility of post-list columns 3, 5, 6, 8, 9
+    bool vis3 = true, vis5 = true, vis6 = true, vis8 = false, vis9 = false;
+};
+
+// Account and proxy data; the request layer copies its connection data from here.
+struct PZR_Connection {
+    std::string Username;
+    std::string Password;
+    bool AuthReq = false;
+    std::string Server;
+    int Port = 0;
+    std::string ProxyUsername;
+    std::string ProxyPassword;
+};
+
+int clampPostsPerPage(int64_t v);
+int clampMaxPostsN(int64_t v);
+
+// Loads every [Config], [General], [Filters], [WinStat], [PZRList] value and [Login]
+// Dllist; missing or non-numeric values take their defaults.
+Settings readSettings(const IniFile& ini);
+// Writes every [Config] value (the configuration dialog's save).
+void writeConfigSection(IniFile& ini, const Settings& s);
+
+// Account and proxy; the account password is read only when keepPassword is true.
+// Protected passwords are decrypted; one that cannot be decrypted reads as empty.
+PZR_Connection readConnection(const IniFile& ini, bool keepPassword);
+
+// Derived sizes of the main window for a base font size (points).
+struct FontSizes {
+    int listHeaderPanelHeight;
+    int watchlistStripHeight;
+    int listHeaderFont;
+    int statusBarFont;
+    int statusPanel0Width;
+    int pageControlFont;
+    int postListHeaderFont;
+    int postListHeaderHeight;
+    int postListFont;
+    int dateColumnWidth;  // also its minimum width
+    int watchlistLabelFont;
+    std::array<int, 4> watchlistLabelGaps;  // distance of labels 2..5 from the one before
+};
+FontSizes Lettergrootte(int L);
+
+}  // namespace pzr

@@ -1,0 +1,99 @@
+#include "shell/ui/qt_ui_port.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <cstdlib>
+
+namespace pzr {
+
+QtUiPort::~QtUiPort() {
+    delete loading_;
+}
+
+UiPort::Answer QtUiPort::showMessage(const std::string& text, Icon icon, Buttons buttons) {
+    QMessageBox box(parent_);
+    box.setWindowTitle(QStringLiteral("PZR"));
+    box.setText(QString::fromStdString(text));
+    switch (icon) {
+        case Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case Icon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Icon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case Icon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+    }
+    switch (buttons) {
+        case Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case Buttons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+    }
+    box.setButtonText(QMessageBox::Yes, QStringLiteral("Ja"));
+    box.setButtonText(QMessageBox::No, QStringLiteral("Nee"));
+    box.setButtonText(QMessageBox::Cancel, QStringLiteral("Annuleren"));
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Cancel:
+            return Answer::Cancel;
+        default:
+            return Answer::Ok;
+    }
+}
+
+// A plain progress window until the loading window of the update run takes over.
+void QtUiPort::showLoading(const std::string& line1, const std::string& line2, int progress) {
+    if (!loading_) {
+        loading_ = new QProgressDialog(parent_);
+        loading_->setCancelButton(nullptr);
+        loading_->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog);
+        loading_->setMinimumDuration(0);
+        loading_->setRange(0, 100);
+    }
+    QString text = QString::fromStdString(line1);
+    if (!line2.empty()) text += "\n" + QString::fromStdString(line2);
+    loading_->setLabelText(text);
+    loading_->setValue(progress);
+    loading_->show();
+    QCoreApplication::processEvents();
+}
+
+void QtUiPort::setLoadingProgress(int progress) {
+    if (loading_) loading_->setValue(progress);
+    QCoreApplication::processEvents();
+}
+
+void QtUiPort::hideLoading() {
+    if (loading_) loading_->hide();
+}
+
+void QtUiPort::processEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void QtUiPort::postToUi(std::function<void()> fn) {
+    QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
+}
+
+void QtUiPort::endProgram(int exitCode) {
+    std::_Exit(exitCode);
+}
+
+}  // namespace pzr

@@ -1,0 +1,52 @@
+#include "store/maintenance.h"
+
+#include <system_error>
+
+#include "core/ui_port.h"
+#include "shell/profile.h"
+#include "store/cache_tables.h"
+#include "store/post_store.h"
+
+namespace pzr {
+namespace {
+
+// Hides the loading window however the work ends.
+struct LoadingScope {
+    UiPort& ui;
+    ~LoadingScope() { ui.hideLoading(); }
+};
+
+}  // namespace
+
+OptimizeOutcome OptimizeDB(PostStore& store, CacheTables& tables, Profile& profile, UiPort& ui,
+                           int64_t now) {
+    if (!store.connected()) return OptimizeOutcome::NoStore;
+    if (store.inTransaction()) return OptimizeOutcome::Busy;
+    {
+        ui.showLoading(kOptimizingText, "", 33);
+        LoadingScope hide{ui};
+        // VACUUM compacts the whole database file; it takes no table name.
+        store.exec({"VACUUM", {}});
+        ui.setLoadingProgress(66);
+        tables.ForumDb.close();
+        std::error_code ec;
+        if (!tables.ForumDb.file().empty()) std::filesystem::remove(tables.ForumDb.file(), ec);
+        ui.setLoadingProgress(100);
+        profile.settings().Optimization = now;
+        profile.writeInteger("General", "Optimization", now);
+    }
+    return OptimizeOutcome::Done;
+}
+
+int64_t DoCleanUp(PostStore& store, CacheTables& tables, Profile& profile, UiPort& ui,
+                  int64_t now) {
+    if (!store.connected()) return 0;
+    const int64_t limit = now - int64_t(profile.settings().CleanUpN) * 86400;
+    store.exec({"DELETE FROM PZRPosts WHERE Updated < ?", {limit}});
+    const int64_t deleted = store.changes();
+    if (now - profile.settings().Optimization > kOptimizeInterval)
+        OptimizeDB(store, tables, profile, ui, now);
+    return deleted;
+}
+
+}  // namespace pzr

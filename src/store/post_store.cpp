@@ -1,0 +1,185 @@
+#include "store/post_store.h"
+
+#include <sqlite3.h>
+
+namespace pzr {
+namespace {
+
+constexpr const char* kSchema =
+    "create table if not exists PZRPosts (ID integer primary key, Status varchar(5), "
+    "FName varchar(64), Title varchar(128), Poster varchar(64), Link varchar(128), "
+    "Stamp integer, Groups varchar(64), Cat smallint, SCat smallint, Updated integer, "
+    "Rating integer, Tags varchar(96), Tag varchar(60));"
+    "create index if not exists statusindex ON PZRPosts (Status);"
+    "create index if not exists updatedindex ON PZRPosts (Updated);"
+    "create index if not exists tagindex ON PZRPosts (Tags);";
+
+struct Finalizer {
+    sqlite3_stmt* st;
+    ~Finalizer() { sqlite3_finalize(st); }
+};
+
+}  // namespace
+
+// ---- Query ----
+
+Query::Query(sqlite3_stmt* st, sqlite3* db) : st_(st), db_(db) {
+    for (int i = 0, n = sqlite3_column_count(st); i < n; ++i)
+        columns_.emplace(sqlite3_column_name(st, i), i);
+}
+
+Query::Query(Query&& o) noexcept : st_(o.st_), db_(o.db_), columns_(std::move(o.columns_)) {
+    o.st_ = nullptr;
+}
+
+Query::~Query() {
+    sqlite3_finalize(st_);
+}
+
+bool Query::next() {
+    int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw StoreError(sqlite3_errmsg(db_));
+}
+
+int Query::index(std::string_view column) const {
+    auto it = columns_.find(column);
+    if (it == columns_.end()) throw StoreError("onbekende kolom " + std::string(column));
+    return it->second;
+}
+
+int64_t Query::integer(std::string_view column) const {
+    return sqlite3_column_int64(st_, index(column));
+}
+
+std::string Query::text(std::string_view column) const {
+    int i = index(column);
+    const unsigned char* t = sqlite3_column_text(st_, i);
+    return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(st_, i)))
+             : std::string();
+}
+
+bool Query::isNull(std::string_view column) const {
+    return sqlite3_column_type(st_, index(column)) == SQLITE_NULL;
+}
+
+// ---- PostStore ----
+
+PostStore::~PostStore() {
+    disconnect();
+}
+
+void PostStore::fail(const std::string& what) const {
+    throw StoreError(what + ": " + (db_ ? sqlite3_errmsg(db_) : "geen database"));
+}
+
+void PostStore::connect(const std::filesystem::path& dbFile) {
+    disconnect();
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(dbFile.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        throw StoreError(dbFile.string() + ": " + msg);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    char* err = nullptr;
+    if (sqlite3_exec(db, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = dbFile.string() + ": " + (err ? err : "schema");
+        sqlite3_free(err);
+        sqlite3_close(db);
+        throw StoreError(msg);
+    }
+    db_ = db;
+    file_ = dbFile;
+}
+
+void PostStore::disconnect() {
+    if (!db_) return;
+    if (inTransaction()) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    file_.clear();
+}
+
+sqlite3_stmt* PostStore::prepare(const SqlStatement& st) {
+    if (!db_) throw StoreError("geen database geopend");
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, st.sql.c_str(), int(st.sql.size()), &s, nullptr) != SQLITE_OK)
+        fail("SQL-fout");
+    if (!s) throw StoreError("lege SQL-opdracht");
+    int i = 1;
+    for (const SqlValue& v : st.params) {
+        int rc = SQLITE_OK;
+        if (std::holds_alternative<std::nullptr_t>(v))
+            rc = sqlite3_bind_null(s, i);
+        else if (auto* n = std::get_if<int64_t>(&v))
+            rc = sqlite3_bind_int64(s, i, *n);
+        else if (auto* d = std::get_if<double>(&v))
+            rc = sqlite3_bind_double(s, i, *d);
+        else {
+            const std::string& t = std::get<std::string>(v);
+            rc = sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(s);
+            fail("SQL-parameter");
+        }
+        ++i;
+    }
+    return s;
+}
+
+void PostStore::exec(const SqlStatement& st) {
+    Finalizer f{prepare(st)};
+    int rc;
+    while ((rc = sqlite3_step(f.st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) fail("SQL-fout");
+}
+
+Query PostStore::query(const SqlStatement& st) {
+    return Query(prepare(st), db_);
+}
+
+int64_t PostStore::changes() const {
+    return db_ ? sqlite3_changes64(db_) : 0;
+}
+
+void PostStore::FeedMeSQL(std::optional<SqlStatement> st) {
+    std::unique_lock lock(queueMutex_);
+    if (st) queue_.push_back(std::move(*st));
+    if (queueBusy_) return;  // the running call drains what we appended
+    queueBusy_ = true;
+    while (!queue_.empty()) {
+        SqlStatement next = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        try {
+            exec(next);
+        } catch (...) {
+            lock.lock();
+            queueBusy_ = false;
+            throw;
+        }
+        lock.lock();
+    }
+    queueBusy_ = false;
+}
+
+void PostStore::TransActionHandler(bool on) {
+    if (!db_) return;
+    if (on && !inTransaction())
+        exec({"BEGIN DEFERRED TRANSACTION", {}});
+    else if (!on && inTransaction())
+        exec({"COMMIT", {}});
+}
+
+bool PostStore::inTransaction() const {
+    return db_ && !sqlite3_get_autocommit(db_);
+}
+
+}  // namespace pzr

@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pzr {
+
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
+
+// One statement with its bound values ("?" placeholders, in order).
+struct SqlStatement {
+    std::string sql;
+    std::vector<SqlValue> params;
+};
+
+// Forward-only reader over the rows of one query; columns are read by name.
+class Query {
+  public:
+    Query(Query&& other) noexcept;
+    Query& operator=(Query&&) = delete;
+    ~Query();
+
+    bool next();  // moves to the next row; false at the end
+    int64_t integer(std::string_view column) const;
+    std::string text(std::string_view column) const;
+    bool isNull(std::string_view column) const;
+
+  private:
+    friend class PostStore;
+    Query(sqlite3_stmt* st, sqlite3* db);
+    int index(std::string_view column) const;
+
+    sqlite3_stmt* st_;
+    sqlite3* db_;
+    std::map<std::string, int, std::less<>> columns_;
+};
+
+// The profile's post database. Every value goes in as a bound parameter; SQL errors
+// are thrown as StoreError for the caller to report.
+class PostStore {
+  public:
+    PostStore() = default;
+    ~PostStore();
+    PostStore(const PostStore&) = delete;
+    PostStore& operator=(const PostStore&) = delete;
+
+    // Opens (creating when missing) and runs the schema script.
+    void connect(const std::filesystem::path& dbFile);
+    void disconnect();
+    bool connected() const { return db_ != nullptr; }
+    const std::filesystem::path& file() const { return file_; }
+
+    void exec(const SqlStatement& st);
+    Query query(const SqlStatement& st);
+    int64_t changes() const;
+
+    // Queues a statement and runs the queue. A call made while the queue runs (from
+    // inside a statement, or from another thread) only appends: the running call
+    // executes every queued statement exactly once, in order.
+    void FeedMeSQL(std::optional<SqlStatement> st = std::nullopt);
+
+    // true: begin a deferred transaction unless one is open; false: commit the open one.
+    void TransActionHandler(bool on);
+    bool inTransaction() const;
+
+    // Held by an update worker while it writes through FeedMeSQL.
+    std::mutex& updateLock() { return updateLock_; }
+
+    sqlite3* handle() const { return db_; }
+
+  private:
+    sqlite3_stmt* prepare(const SqlStatement& st);
+    [[noreturn]] void fail(const std::string& what) const;
+
+    sqlite3* db_ = nullptr;
+    std::filesystem::path file_;
+    std::mutex updateLock_;
+    std::mutex queueMutex_;
+    std::deque<SqlStatement> queue_;
+    bool queueBusy_ = false;
+};
+
+}  // namespace pzr

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/files.h"
+#include "core/ini.h"
+#include "core/md5.h"
+#include "core/secret.h"
+#include "shell/profile.h"
+#include "shell/read_reg.h"
+#include "store/cache_tables.h"
+#include "store/post_store.h"
+#include "support/fake_ui.h"
+#include "support/temp_dir.h"
+
+using namespace pzr;
+
+namespace {
+
+// A program folder with a selector naming `user` and a profile file with `profileText`.
+struct ProgramFolder {
+    test::IsolatedHome home;
+    test::TempDir dir;
+
+    void select(const std::string& user) {
+        std::ofstream(dir / "PZR.pzr") << "[Settings]\nProfile=" << user << "\n";
+    }
+    void writeProfile(const std::string& user, const std::string& text) {
+        std::filesystem::create_directories(dir / "profiles");
+        std::ofstream(dir.path() / (CP(user) + ".pzr"), std::ios::binary) << text;
+    }
+    std::string profileText(const std::string& user) {
+        return readFile(dir.path() / (CP(user) + ".pzr")).value_or("");
+    }
+};
+
+}  // namespace
+
+TEST(Profile, CodeIgnoresLetterCase) {
+    EXPECT_EQ(CP("Alice"), CP("alice"));
+    EXPECT_EQ(CP("Alice"), "profiles/" + md5Hex("ALICE").substr(3, 15));
+    EXPECT_NE(CP("Alice"), CP("Bob"));
+    // Only ASCII letters change case; the digest is over the Windows-1252 bytes.
+    EXPECT_EQ(CP("josé"), "profiles/" + md5Hex("JOS\xE9").substr(3, 15));
+}
+
+TEST(Settings, ClampsAndDefaults) {
+    struct Case {
+        const char* text;
+        int postsPerPage, maxPostsN;
+    } cases[] = {
+        {"", 50, 500},
+        {"PostsPerPage=5\nMaxPostsN=5000\n", 10, 2000},
+        {"PostsPerPage=500\nMaxPostsN=2000\n", 100, 2000},
+        {"PostsPerPage=abc\nMaxPostsN=12x\n", 50, 500},
+        {"PostsPerPage=75\nMaxPostsN=300\n", 75, 300},
+    };
+    for (const auto& c : cases) {
+        Settings s = readSettings(IniFile::parse(std::string("[Config]\n") + c.text));
+        EXPECT_EQ(s.PostsPerPage, c.postsPerPage) << c.text;
+        EXPECT_EQ(s.MaxPostsN, c.maxPostsN) << c.text;
+    }
+    Settings d = readSettings(IniFile{});
+    EXPECT_TRUE(d.ViewProgress && d.DisableNew && d.UpdRating && d.KeepPW && d.HideTB);
+    EXPECT_FALSE(d.NewBold || d.UpdOnStartup || d.Kill || d.New || d.vis8 || d.vis9);
+    EXPECT_EQ(d.Rating, 100);
+    EXPECT_EQ(d.CleanUpN, 28);
+    EXPECT_EQ(d.Lettergrootte, 12);
+    EXPECT_EQ(d.MailCheck, "0");
+    EXPECT_FALSE(d.Width.has_value());
+}
+
+TEST(Settings, ConfigSectionRoundTripsAndClampsOnSave) {
+    Settings s;
+    s.PostsPerPage = 500;
+    s.NewBold = true;
+    s.GlobalFilter = "a;b";
+    IniFile ini = IniFile::parse("[Config]\nUnknownKey=kept\n");
+    writeConfigSection(ini, s);
+    EXPECT_EQ(ini.readInteger("Config", "PostsPerPage", 0), 100);
+    EXPECT_EQ(ini.readString("Config", "UnknownKey", ""), "kept");
+    Settings back = readSettings(ini);
+    EXPECT_TRUE(back.NewBold);
+    EXPECT_EQ(back.GlobalFilter, "a;b");
+    EXPECT_EQ(back.Rating, 100);
+}
+
+TEST(Settings, ProxyPortIsReadLeniently) {
+    auto c = readConnection(IniFile::parse("[Proxy]\nServer=proxy.local\nPort= 8080abc\n"), true);
+    EXPECT_EQ(c.Server, "proxy.local");
+    EXPECT_EQ(c.Port, 8080);
+}
+
+TEST(Settings, LettergrootteDerivesEverySize) {
+    FontSizes f12 = Lettergrootte(12);
+    EXPECT_EQ(f12.listHeaderPanelHeight, 23);
+    EXPECT_EQ(f12.watchlistStripHeight, 18);
+    EXPECT_EQ(f12.statusPanel0Width, 93);  // R(43.2) + 50
+    EXPECT_EQ(f12.dateColumnWidth, 113);
+    EXPECT_EQ(f12.postListFont, 9);
+    EXPECT_EQ(f12.watchlistLabelGaps, (std::array<int, 4>{72, 108, 162, 108}));
+
+    FontSizes f20 = Lettergrootte(20);
+    EXPECT_EQ(f20.postListFont, 13);  // Lc = 16
+    EXPECT_EQ(f20.postListHeaderFont, 17);
+    EXPECT_EQ(f20.listHeaderFont, 18);
+    EXPECT_EQ(f20.dateColumnWidth, 147);  // R(76.8) + 70 with Lc = 16
+
+    // Exact halves round to even: R(7.5) = 8, R(67.5) = 68; R(2.5) = 2, R(7.5) = 8.
+    EXPECT_EQ(Lettergrootte(15).listHeaderPanelHeight, 8 + 15 + 5);
+    EXPECT_EQ(Lettergrootte(15).statusPanel0Width, 68 + 50);
+    EXPECT_EQ(Lettergrootte(5).listHeaderPanelHeight, 2 + 5 + 5);
+    EXPECT_EQ(Lettergrootte(5).statusPanel0Width, 8 + 50);
+}
+
+TEST(Profile, FirstStartWithoutSelectorLoadsNothing) {
+    ProgramFolder pf;
+    Profile p(pf.dir.path());
+    EXPECT_FALSE(p.load());
+    EXPECT_FALSE(p.hasUser());
+    EXPECT_TRUE(p.dataFile(".pzrdb").empty());
+    EXPECT_EQ(p.settings().Rating, 100);
+}
+
+TEST(Profile, KeepPWDecidesWhetherThePasswordIsRead) {
+    ProgramFolder pf;
+    pf.select("alice");
+    for (bool keep : {true, false}) {
+        pf.writeProfile("alice",
+                        std::string("[Config]\nKeepPW=") + (keep ? "1" : "0") +
+                            "\n[Login]\nUsername=Alice\nPassword=" + *protectSecret("pw-1") + "\n");
+        Profile p(pf.dir.path());
+        ASSERT_TRUE(p.load());
+        EXPECT_EQ(p.userName(), "Alice");
+        EXPECT_TRUE(p.connection().Password == (keep ? "pw-1" : "")) << "KeepPW=" << keep;
+    }
+}
+
+TEST(Profile, SaveRegLeavesNoPasswordInTheClear) {
+    ProgramFolder pf;
+    pf.select("alice");
+    pf.writeProfile("alice",
+                    "[Login]\nUsername=alice\nPassword=clear-pw\n[Proxy]\nPassword=proxy-pw\n"
+                    "[PostSettings]\nSomething=kept\n");
+    Profile p(pf.dir.path());
+    ASSERT_TRUE(p.load());
+    EXPECT_TRUE(p.connection().Password == "clear-pw");  // old files still work
+
+    RunningState st;
+    st.Width = 900;
+    ASSERT_TRUE(p.SaveReg(st));
+    const std::string text = pf.profileText("alice");
+    EXPECT_TRUE(text.find("clear-pw") == std::string::npos);
+    EXPECT_TRUE(text.find("proxy-pw") == std::string::npos);
+    EXPECT_NE(text.find("Something=kept"), std::string::npos);
+
+    Profile again(pf.dir.path());
+    ASSERT_TRUE(again.load());
+    EXPECT_TRUE(again.connection().Password == "clear-pw");
+    EXPECT_TRUE(again.connection().ProxyPassword == "proxy-pw");
+    EXPECT_EQ(again.settings().Width, 900);
+}
+
+TEST(Profile, SaveRegStoresTheCatchUpPointOnlyWhenAsked) {
+    ProgramFolder pf;
+    pf.select("bob");
+    for (bool catchUp : {false, true}) {
+        pf.writeProfile("bob", std::string("[Config]\nCatchUpOnExit=") + (catchUp ? "1" : "0") +
+                                   "\n[General]\nLastCheck=1700000000\nCutoff=5\n");
+        Profile p(pf.dir.path());
+        ASSERT_TRUE(p.load());
+        p.settings().Dllist = "|1|2|";
+        ASSERT_TRUE(p.SaveReg(RunningState{}));
+        IniFile ini = IniFile::load(p.profileFile());
+        EXPECT_EQ(ini.readInteger("General", "Cutoff", 0), catchUp ? 1700000000 : 5);
+        EXPECT_EQ(ini.readString("Login", "Dllist", ""), "|1|2|");
+    }
+}
+
+TEST(Profile, ReadsAWindows1252ProfileFile) {
+    ProgramFolder pf;
+    pf.select("jos\xE9");  // the selector of an older installation
+    pf.writeProfile("josé",
+                    "[Login]\r\nUsername=jos\xE9\r\n[Config]\r\nGlobalFilter=caf\xE9;xxx\r\n");
+    Profile p(pf.dir.path());
+    ASSERT_TRUE(p.load());
+    EXPECT_EQ(p.userName(), "josé");
+    EXPECT_EQ(p.settings().GlobalFilter, "café;xxx");
+}
+
+TEST(Profile, EachListKindKeepsItsOwnColumns) {
+    ProgramFolder pf;
+    pf.select("carol");
+    Profile p(pf.dir.path());
+    ASSERT_TRUE(p.load());
+    const std::array<int, kPersistedColumns> defaults{20, 70, 40, 30, 500, 20, 200, 20, 20, 20};
+
+    ColumnLayout ordinary;
+    for (int c = 0; c < kPersistedColumns; ++c)
+        ordinary.position[c] = 9 - c, ordinary.width[c] = 11 * c;
+    ordinary.SortCol = 4;
+    ordinary.SortDir = 1;
+
+    // To the watchlist: the ordinary layout is saved; the watchlist has none yet.
+    auto wl = p.LoadSaveColumns("Overzicht", ordinary, kWatchlistList, defaults);
+    ASSERT_TRUE(wl.has_value());
+    EXPECT_EQ(wl->width, defaults);
+    EXPECT_EQ(wl->SortCol, 1);
+
+    wl->width[4] = 333;
+    wl->SortCol = 2;
+    auto back = p.LoadSaveColumns("Watchlist", *wl, kOrdinaryList, defaults);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->position, ordinary.position);
+    EXPECT_EQ(back->width, ordinary.width);
+    EXPECT_EQ(back->SortCol, 4);
+    EXPECT_EQ(back->SortDir, 1);
+
+    auto wlAgain = p.LoadSaveColumns("Overzicht", *back, kWatchlistList, defaults);
+    EXPECT_EQ(wlAgain->width[4], 333);
+    EXPECT_EQ(wlAgain->SortCol, 2);
+    EXPECT_FALSE(p.LoadSaveColumns("Watchlist", *wlAgain, kWatchlistList, defaults).has_value());
+}
+
+TEST(ReadReg, ConnectsTheStoreAndPlacesTheNewsgroupFile) {
+    ProgramFolder pf;
+    pf.select("dave");
+    std::filesystem::create_directories(pf.dir / "profiles");
+    CacheTable groups(groepenDef());
+    groups.setFile(pf.dir / "profiles" / "default.grps");
+    groups.open();
+    size_t r = groups.appendRow();
+    groups.setValue(r, "ID", "123456789");
+    groups.setValue(r, "Naam", "alt.binaries.test");
+    ASSERT_TRUE(groups.close());
+
+    Profile p(pf.dir.path());
+    PostStore store;
+    CacheTables tables;
+    test::FakeUi ui;
+    ReadRegResult res = ReadReg(p, store, tables, ui);
+    EXPECT_TRUE(res.profileLoaded && res.storeConnected && res.groupsReady);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(std::filesystem::exists(p.dataFile(".pzrdb")));
+    ASSERT_TRUE(ReadData(tables, ui));
+    ASSERT_EQ(tables.GroupTable.size(), 1u);
+    EXPECT_EQ(tables.GroupTable[0].id, "12345");  // identifiers are cut to five characters
+    EXPECT_EQ(tables.GroupTable[0].name, "alt.binaries.test");
+}
+
+TEST(ReadReg, MissingTemplateAndUnwritableFolderGiveClearMessages) {
+    {
+        ProgramFolder pf;
+        pf.select("erin");
+        Profile p(pf.dir.path());
+        PostStore store;
+        CacheTables tables;
+        test::FakeUi ui;
+        ReadRegResult res = ReadReg(p, store, tables, ui);
+        EXPECT_TRUE(res.storeConnected);
+        EXPECT_FALSE(res.groupsReady);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, kDefaultGroupsMissing);
+    }
+    {
+        // The program folder sits under a regular file: nothing can be created.
+        test::IsolatedHome home;
+        test::TempDir dir;
+        std::ofstream(dir / "file") << "x";
+        const auto folder = dir / "file" / "pzr";
+        Profile p(folder);
+        p.connection().Username = "frank";  // known from an earlier step
+        PostStore store;
+        CacheTables tables;
+        test::FakeUi ui;
+        ReadRegResult res = ReadReg(p, store, tables, ui);
+        EXPECT_TRUE(res.profileLoaded);
+        EXPECT_FALSE(res.storeConnected);
+        ASSERT_GE(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text.rfind(kStoreOpenFailed, 0), 0u);
+        std::string error;
+        EXPECT_FALSE(p.SaveReg(RunningState{}, &error));
+        EXPECT_FALSE(error.empty());
+    }
+}

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "core/text.h"
+
+using namespace pzr;
+
+TEST(S2I, ReadsTheLeadingNumber) {
+    struct Case {
+        const char* text;
+        int64_t value;
+    } cases[] = {
+        {" -12x", -12},
+        {"$1F", 31},
+        {"0x1f", 31},
+        {"abc", 0},
+        {"", 0},
+        {"  +7", 7},
+        {"0x", 0},
+        {"-", 0},
+        {"8080", 8080},
+        {"12 34", 12},
+        {"99999999999999999999999", INT64_MAX},
+    };
+    for (const auto& c : cases) EXPECT_EQ(S2I(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(ParseInteger, AcceptsOnlyWholeNumbers) {
+    EXPECT_EQ(parseInteger(" 42 "), 42);
+    EXPECT_EQ(parseInteger("$10"), 16);
+    EXPECT_EQ(parseInteger("-3"), -3);
+    EXPECT_EQ(parseInteger("12abc"), std::nullopt);
+    EXPECT_EQ(parseInteger(""), std::nullopt);
+    EXPECT_EQ(parseInteger("true"), std::nullopt);
+}
+
+TEST(Text, CaseChangesTouchAsciiLettersOnly) {
+    EXPECT_EQ(upperAscii("café ärger-x"), "CAFé äRGER-X");
+    EXPECT_TRUE(equalsIgnoreCaseAscii("Config", "CONFIG"));
+    EXPECT_FALSE(equalsIgnoreCaseAscii("é", "É"));
+}
+
+TEST(Text, CutUtf8NeverSplitsACharacter) {
+    EXPECT_EQ(cutUtf8("abcdef", 3), "abc");
+    EXPECT_EQ(cutUtf8("éééé", 2), "éé");
+    EXPECT_EQ(cutUtf8("ab", 10), "ab");
+}
