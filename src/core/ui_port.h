@@ -7,7 +7,7 @@ namespace pzr {
 // The one way the core talks to the user interface. The Qt client implements it with
 // widgets; tests implement a recording fake. Texts are UTF-8.
 class UiPort {
-  public:
+public:
     enum class Icon { Information, Warning, Error, Question };
     enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel };
     enum class Answer { Ok, Yes, No, Cancel };
@@ -26,11 +26,28 @@ class UiPort {
     virtual void setLoadingProgress(int progress) = 0;
     virtual void hideLoading() = 0;
 
-    // Keep handling user-interface events while the core waits.
+    // A live notice of a kind ("error", "succes", "download_ok", ...).
+    virtual void LiveTekst(const std::string& kind, const std::string& message) = 0;
+
+    // The busy indicator while a request runs (tray icon, animated logo, status text).
+    virtual void LoadScreen(bool on) = 0;
+
+    // Enables or disables the browsing controls: category tree, post list, newsgroup
+    // list, search box and main toolbar.
+    virtual void setBrowsingEnabled(bool enabled) = 0;
+
+    // Opens an address in the user's own browser.
+    virtual void openUrl(const std::string& url) = 0;
+
+    // Handles user-interface events while the core waits; may wait a little for one.
     virtual void processEvents() = 0;
 
     // Runs fn later on the user-interface thread (safe to call from any thread).
-    virtual void postToUi(std::function<void()> fn) = 0;
+    void postToUi(std::function<void()> fn) { uiPoster()(std::move(fn)); }
+    // The same as a self-contained function: worker threads keep it, so a worker
+    // that finishes after the port is gone touches nothing that is gone.
+    using Poster = std::function<void(std::function<void()>)>;
+    virtual Poster uiPoster() = 0;
 
     // Ends the program at once, without saving anything (a damaged cache file).
     virtual void endProgram(int exitCode) = 0;

@@ -1,23 +1,11 @@
 #include "shell/entry.h"
 
-#include <atomic>
 #include <limits>
 
 #include "core/text.h"
 #include "core/ui_port.h"
 
 namespace pzr {
-
-namespace {
-std::atomic<bool> moderatorMode{false};
-}  // namespace
-
-bool ModeratorMode() {
-    return moderatorMode;
-}
-void setModeratorMode(bool on) {
-    moderatorMode = on;
-}
 
 std::optional<HandOff> parseLink(std::string_view arg) {
     constexpr std::string_view scheme = "pzr://";

@@ -16,11 +16,6 @@ inline constexpr char kMainCaption[] = "DERo3";
 inline constexpr char kReauthMessage[] = "Je dient eerst in te loggen in PZR.";
 inline constexpr char kSearchResultsHeader[] = "Gevonden resultaten";
 
-// Moderator mode: set at start-up by the moderator switch, read by the features that
-// offer moderation.
-bool ModeratorMode();
-void setModeratorMode(bool on);
-
 // What a second start hands to the running client.
 struct HandOff {
     enum class Kind { Raise, ShowPost, Reauth } kind = Kind::Raise;
@@ -48,7 +43,7 @@ std::optional<HandOff> decodeHandOff(std::string_view line);
 // What the running client does with a hand-off. The window implements it with its
 // search box and list; tests record the calls.
 class HandOffTarget {
-  public:
+public:
     virtual ~HandOffTarget() = default;
     virtual void bringToFront() = 0;  // restore when minimised, then raise
     virtual void setSearchText(const std::string& text) = 0;

@@ -1,6 +1,12 @@
 #pragma once
+#include <chrono>
 #include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/ui_port.h"
@@ -10,7 +16,13 @@ namespace pzr::test {
 // Records what the core shows; answers questions from a queue (default: the first
 // button of the set).
 class FakeUi : public UiPort {
-  public:
+    struct Queue {
+        std::mutex mutex;
+        std::deque<std::function<void()>> fns;
+    };
+    std::shared_ptr<Queue> posted_ = std::make_shared<Queue>();
+
+public:
     struct Shown {
         std::string text;
         Icon icon;
@@ -22,9 +34,14 @@ class FakeUi : public UiPort {
     std::vector<int> progress;
     bool loadingVisible = false;
     int endedWith = -1;
+    std::vector<std::pair<std::string, std::string>> notices;  // kind, message
+    std::vector<std::string> events;  // "loadscreen on", "browsing off", "open URL", ...
+    std::vector<std::string> opened;
+    std::function<void()> onProcessEvents;  // runs while the core waits
 
     Answer showMessage(const std::string& text, Icon icon, Buttons buttons) override {
         messages.push_back({text, icon, buttons});
+        events.push_back("message");
         if (!answers.empty()) {
             Answer a = answers.front();
             answers.pop_front();
@@ -41,8 +58,44 @@ class FakeUi : public UiPort {
     }
     void setLoadingProgress(int p) override { progress.push_back(p); }
     void hideLoading() override { loadingVisible = false; }
-    void processEvents() override {}
-    void postToUi(std::function<void()> fn) override { fn(); }
+    void LiveTekst(const std::string& kind, const std::string& message) override {
+        notices.emplace_back(kind, message);
+        events.push_back("notice " + kind);
+    }
+    void LoadScreen(bool on) override { events.push_back(on ? "loadscreen on" : "loadscreen off"); }
+    void setBrowsingEnabled(bool on) override {
+        events.push_back(on ? "browsing on" : "browsing off");
+    }
+    void openUrl(const std::string& url) override {
+        opened.push_back(url);
+        events.push_back("open " + url);
+    }
+    void processEvents() override {
+        runPosted();
+        if (onProcessEvents) onProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Posted work waits in a queue until the core handles events, as on a real
+    // user-interface thread.
+    Poster uiPoster() override {
+        auto q = posted_;
+        return [q](std::function<void()> fn) {
+            std::lock_guard lock(q->mutex);
+            q->fns.push_back(std::move(fn));
+        };
+    }
+    void runPosted() {
+        for (;;) {
+            std::function<void()> fn;
+            {
+                std::lock_guard lock(posted_->mutex);
+                if (posted_->fns.empty()) return;
+                fn = std::move(posted_->fns.front());
+                posted_->fns.pop_front();
+            }
+            fn();
+        }
+    }
     void endProgram(int code) override { endedWith = code; }
 };
 

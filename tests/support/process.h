@@ -15,7 +15,7 @@ namespace pzr::test {
 
 // A child process with its stdout on a pipe; killed when the object goes.
 class Process {
-  public:
+public:
     Process(const std::string& exe, const std::vector<std::string>& args,
             const std::map<std::string, std::string>& env = {}) {
         int fds[2];
@@ -81,7 +81,7 @@ class Process {
         if (pid_ > 0 && !exited_) ::kill(pid_, SIGTERM);
     }
 
-  private:
+private:
     pid_t pid_ = -1;
     int out_ = -1;
     bool exited_ = false;

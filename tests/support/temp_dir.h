@@ -10,7 +10,7 @@ namespace pzr::test {
 
 // A fresh folder removed at the end of the test.
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "pzrtest-XXXXXX").string();
         path_ = ::mkdtemp(tmpl.data());
@@ -22,14 +22,14 @@ class TempDir {
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
 // Points HOME and the XDG folders at a temporary place for the life of the object, so
 // tests never touch the real key file or "pzr://" handler of whoever runs them.
 class IsolatedHome {
-  public:
+public:
     IsolatedHome() {
         for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
             const char* old = std::getenv(v);
@@ -49,7 +49,7 @@ class IsolatedHome {
     }
     const std::filesystem::path& path() const { return dir_.path(); }
 
-  private:
+private:
     TempDir dir_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };

@@ -9,8 +9,11 @@
 #include <QVBoxLayout>
 #include <system_error>
 
+#include "core/app_flags.h"
 #include "core/clock.h"
 #include "core/files.h"
+#include "protocol/auth.h"
+#include "protocol/machine_id.h"
 #include "shell/protocol_registration.h"
 #include "shell/read_reg.h"
 #include "store/maintenance.h"
@@ -18,7 +21,11 @@
 namespace pzr {
 
 TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
-    : QMainWindow(parent), args_(args), ui_(this), profile_(programDir()) {
+    : QMainWindow(parent),
+      args_(args),
+      ui_(this),
+      profile_(programDir()),
+      requests_(ui_, profile_.connection(), profile_.settings(), GetMD5(), MachineId()) {
     setWindowTitle(kMainCaption);
     setObjectName("frmMain");
     resize(1000, 700);
@@ -35,6 +42,7 @@ TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
     layout->addStretch(1);
     setCentralWidget(central);
     statusBar()->showMessage(QStringLiteral("3.8.5"));
+    ui_.setStatusSink([this](const QString& text) { statusBar()->showMessage(text, 5000); });
 
     ValidateDBs_ = new QTimer(this);
     ValidateDBs_->setInterval(1000);

@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "protocol/request_layer.h"
 #include "shell/entry.h"
 #include "shell/profile.h"
 #include "shell/ui/qt_ui_port.h"
@@ -18,12 +19,13 @@ namespace pzr {
 // live in the core.
 class TfrmMain : public QMainWindow, public HandOffTarget {
     Q_OBJECT
-  public:
+public:
     explicit TfrmMain(const StartArguments& args, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     Profile& profile() { return profile_; }
     PostStore& store() { return store_; }
+    RequestLayer& requests() { return requests_; }
 
     // HandOffTarget
     void bringToFront() override;
@@ -32,13 +34,13 @@ class TfrmMain : public QMainWindow, public HandOffTarget {
                         const std::string& header) override;
     void buildList() override;
 
-  public slots:
+public slots:
     void onHandOff(const pzr::HandOff& handOff);
 
-  protected:
+protected:
     void closeEvent(QCloseEvent* e) override;
 
-  private:
+private:
     void startUp();
     void applySettingsToWidgets();
     RunningState runningState() const;
@@ -49,6 +51,7 @@ class TfrmMain : public QMainWindow, public HandOffTarget {
     Profile profile_;
     PostStore store_;
     CacheTables tables_;
+    RequestLayer requests_;
 
     std::string CurrentListKey_, CurrentSubKey_, CurrentHeader_ = "Overzicht";
     ColumnLayout columns_;

@@ -1,8 +1,10 @@
 #include "shell/ui/qt_ui_port.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QUrl>
 #include <cstdlib>
 
 namespace pzr {
@@ -84,12 +86,39 @@ void QtUiPort::hideLoading() {
     if (loading_) loading_->hide();
 }
 
-void QtUiPort::processEvents() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+// The live panel, busy indicator and controls arrive with the full main window; until
+// then notices go to the status bar.
+void QtUiPort::LiveTekst(const std::string& kind, const std::string& message) {
+    if (statusBar_) statusBar_(QString::fromStdString(message));
 }
 
-void QtUiPort::postToUi(std::function<void()> fn) {
-    QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
+void QtUiPort::LoadScreen(bool on) {
+    if (on)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void QtUiPort::setBrowsingEnabled(bool enabled) {
+    if (parent_) parent_->setEnabled(enabled);
+}
+
+void QtUiPort::openUrl(const std::string& url) {
+    const QUrl u(QString::fromStdString(url));
+    // Only web addresses are handed to the browser.
+    if (u.scheme() == "http" || u.scheme() == "https") QDesktopServices::openUrl(u);
+}
+
+void QtUiPort::processEvents() {
+    // Blocks until an event arrives; a finishing request posts one.
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+UiPort::Poster QtUiPort::uiPoster() {
+    return [](std::function<void()> fn) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+    };
 }
 
 void QtUiPort::endProgram(int exitCode) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <QPointer>
+#include <QString>
+#include <functional>
 
 #include "core/ui_port.h"
 
@@ -10,21 +12,29 @@ namespace pzr {
 
 // The user-interface port over Qt widgets.
 class QtUiPort : public UiPort {
-  public:
+public:
     explicit QtUiPort(QWidget* parentWindow = nullptr) : parent_(parentWindow) {}
+
+    // Where notices go until the live panel exists.
+    void setStatusSink(std::function<void(const QString&)> sink) { statusBar_ = std::move(sink); }
     ~QtUiPort() override;
 
     Answer showMessage(const std::string& text, Icon icon, Buttons buttons) override;
     void showLoading(const std::string& line1, const std::string& line2, int progress) override;
     void setLoadingProgress(int progress) override;
     void hideLoading() override;
+    void LiveTekst(const std::string& kind, const std::string& message) override;
+    void LoadScreen(bool on) override;
+    void setBrowsingEnabled(bool enabled) override;
+    void openUrl(const std::string& url) override;
     void processEvents() override;
-    void postToUi(std::function<void()> fn) override;
+    Poster uiPoster() override;
     void endProgram(int exitCode) override;
 
-  private:
+private:
     QPointer<QWidget> parent_;
     QPointer<QProgressDialog> loading_;
+    std::function<void(const QString&)> statusBar_;
 };
 
 }  // namespace pzr

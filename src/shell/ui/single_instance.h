@@ -13,7 +13,7 @@ namespace pzr {
 // listens for hand-offs of later starts on a per-user local socket.
 class SingleInstance : public QObject {
     Q_OBJECT
-  public:
+public:
     // Before any application object exists: takes the lock, or, when another process
     // holds it, hands `handOff` to that client (waiting briefly for its socket) and
     // returns true: this process should end.
@@ -29,10 +29,10 @@ class SingleInstance : public QObject {
     // Sends one hand-off to the running client; false when nobody took it.
     static bool send(const HandOff& handOff, int timeoutMs = 5000);
 
-  signals:
+signals:
     void received(const pzr::HandOff& handOff);
 
-  private:
+private:
     void acceptConnection();
 
     InstanceLock& lock_;

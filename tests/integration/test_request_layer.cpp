@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "core/files.h"
+#include "core/md5.h"
+#include "protocol/request_layer.h"
+#include "protocol/url_codec.h"
+#include "shell/settings.h"
+#include "support/devserver.h"
+#include "support/fake_ui.h"
+
+using namespace pzr;
+
+namespace {
+
+const std::string kAppHash = md5Hex("a client build");
+
+// A member signed in against a fresh stand-in service.
+struct RequestFixture : ::testing::Test {
+    test::DevServer server{{"--app-hash", kAppHash}};
+    test::FakeUi ui;
+    PZR_Connection conn;
+    Settings settings;
+    std::unique_ptr<RequestLayer> layer;
+
+    void SetUp() override {
+        ASSERT_NE(server.port(), 0);
+        ::setenv("PZR_SERVICE_URL", server.url().c_str(), 1);
+        conn.Username = "tester";
+        conn.Password = "geheim";
+        layer = std::make_unique<RequestLayer>(ui, conn, settings, kAppHash, md5Hex("machine"));
+        TConnThread::setReadTimeoutMs(20000);
+    }
+    void TearDown() override { TConnThread::setReadTimeoutMs(20000); }
+
+    std::string ping() { return layer->GetData(server.base() + "ping.php"); }
+    void force(const std::string& query) { server.control("next?" + query); }
+};
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string f; std::getline(in, f, '\t');) out.push_back(f);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(RequestFixture, SignedRequestsCarryTheirHeadersAndWrongPasswordsAreRefused) {
+    EXPECT_EQ(ping(), "OK");
+    conn.Password = "wrong";
+    EXPECT_EQ(ping(), "UNAUTH");  // handled by the caller with FailAuth
+    EXPECT_TRUE(ui.messages.empty());
+
+    auto log = server.requests();
+    ASSERT_EQ(log.size(), 2u);
+    auto f = fields(log[0]);
+    ASSERT_EQ(f.size(), 7u);
+    EXPECT_EQ(f[0], "/3.8.5/free/ping.php");
+    EXPECT_EQ(f[1], "tester");
+    EXPECT_EQ(f[2], md5Hex("machine"));
+    EXPECT_EQ(f[3], "3.8.5 - " + kAppHash);
+    EXPECT_EQ(f[4], "gzip");
+    EXPECT_EQ(f[5], "Keep-Alive");
+    EXPECT_EQ(f[6], "OK");
+    EXPECT_EQ(fields(log[1])[6], "UNAUTH");
+}
+
+TEST_F(RequestFixture, ReplyTokensAreHandledInOrder) {
+    struct Case {
+        std::string body;
+        std::string result;
+        std::vector<std::pair<std::string, std::string>> notices;
+        std::string message;  // empty: no box
+    } cases[] = {
+        {"MSG hallo", "ERROR", {{"error", "hallo"}}, "hallo"},
+        {"MSG caf\xE9", "ERROR", {{"error", "café"}}, "café"},
+        {"MSG " + std::string(1500, 'x'),
+         "ERROR",
+         {{"error", std::string(1000, 'x')}},
+         std::string(1000, 'x')},
+        {"BANNED", "BANNED", {}, ""},
+        {"BAN", "ERROR", {{"error", kBanNotice}}, kBanText},
+        {"BAN ", "BAN ", {}, ""},
+        {"UPD", "ERROR", {{"succes", kUpdateNotice}}, ""},
+        {"UPD Versie 3.9 staat klaar",
+         "ERROR",
+         {{"succes", kUpdateNotice}},
+         "Versie 3.9 staat klaar"},
+        {std::string("A\0B", 3), std::string("A\0B", 3), {}, ""},
+    };
+    for (const auto& c : cases) {
+        ui.messages.clear();
+        ui.notices.clear();
+        ui.answers.push_back(UiPort::Answer::Cancel);
+        force("body=" + URLEncode(c.body));
+        EXPECT_EQ(layer->GetData(server.base() + "ping.php"), c.result) << c.body.substr(0, 20);
+        EXPECT_EQ(ui.notices, c.notices) << c.body.substr(0, 20);
+        const bool boxExpected = c.result == "ERROR";
+        ASSERT_EQ(ui.messages.size(), boxExpected ? 1u : 0u) << c.body.substr(0, 20);
+        if (boxExpected) EXPECT_EQ(ui.messages[0].text, c.message);
+        ui.answers.clear();
+    }
+    EXPECT_TRUE(ui.opened.empty());  // every update box was cancelled
+}
+
+TEST_F(RequestFixture, UpdateBoxOkOpensTheUpdatePage) {
+    ui.answers.push_back(UiPort::Answer::Ok);
+    force("body=UPD");
+    EXPECT_EQ(ping(), "ERROR");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].buttons, UiPort::Buttons::OkCancel);
+    EXPECT_EQ(ui.opened, std::vector<std::string>{server.url() + "/upd"});
+}
+
+TEST_F(RequestFixture, TransportFailuresEndInTheConnectionDialog) {
+    TConnThread::setReadTimeoutMs(400);
+    for (const std::string& fault :
+         {"status=500", "status=404", "delay_ms=2000", "hang=1", "truncate=1"}) {
+        ui.messages.clear();
+        ui.notices.clear();
+        force(fault);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ping(), "ERROR") << fault;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << fault;
+        ASSERT_EQ(ui.messages.size(), 1u) << fault;
+        EXPECT_EQ(ui.messages[0].text, kConnectionProblemText);
+        EXPECT_EQ(
+            ui.notices,
+            (std::vector<std::pair<std::string, std::string>>{{"error", kNoConnectionNotice}}));
+    }
+    server.control("reset");
+    EXPECT_EQ(ping(), "OK");  // the next request is fine again
+}
+
+TEST_F(RequestFixture, CompressedRepliesArriveDecoded) {
+    force("gzip=1&body=" + URLEncode(std::string(5000, 'z')));
+    EXPECT_EQ(ping(), std::string(5000, 'z'));
+}
+
+TEST_F(RequestFixture, ASecondRequestWhileOneWaitsGetsErrorAndSendsNothing) {
+    force("delay_ms=300");
+    std::string nested;
+    ui.onProcessEvents = [&] {
+        if (nested.empty()) nested = layer->GetData(server.base() + "ping.php?second=1");
+    };
+    EXPECT_EQ(ping(), "OK");
+    EXPECT_EQ(nested, "ERROR");
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(RequestFixture, MailCheckAndBannersRunAtTheEndOfARequest) {
+    settings.ShowBanners = true;
+    layer->MailCheckDue = true;
+    layer->runMailCheck = [&] {
+        ui.events.push_back(layer->RequestBusy() ? "mail (busy)" : "mail (free)");
+    };
+    layer->restartBanners = [&] {
+        ui.events.push_back(layer->RequestBusy() ? "banners (busy)" : "banners (free)");
+    };
+    ui.events.clear();
+    EXPECT_EQ(ping(), "OK");
+    EXPECT_EQ(ui.events, (std::vector<std::string>{"loadscreen on", "loadscreen off", "mail (busy)",
+                                                   "banners (free)"}));
+    EXPECT_FALSE(layer->MailCheckDue);
+
+    ui.events.clear();
+    settings.ShowBanners = false;
+    EXPECT_EQ(ping(), "OK");
+    EXPECT_EQ(ui.events, (std::vector<std::string>{"loadscreen on", "loadscreen off"}));
+}
+
+TEST_F(RequestFixture, BadProxySettingsFailCleanly) {
+    TConnThread::setReadTimeoutMs(1000);
+    struct Case {
+        const char* server;
+        int port;
+    } cases[] = {{"::::", 8080},
+                 {"proxy.invalid host", 8080},
+                 {"127.0.0.1", 99999},
+                 {"127.0.0.1", -1},
+                 {"127.0.0.1", 1}};
+    for (const auto& c : cases) {
+        ui.messages.clear();
+        conn.Server = c.server;
+        conn.Port = c.port;
+        EXPECT_EQ(ping(), "ERROR") << c.server << ":" << c.port;
+        EXPECT_EQ(ui.messages.size(), 1u);
+    }
+}
+
+TEST_F(RequestFixture, AsynchronousWorkersCompleteOnTheUserInterfaceThread) {
+    // The service learns the application hash from a signed request first.
+    ASSERT_EQ(ping(), "OK");
+    const std::string url = server.base() + "ping.php?async=1";
+    auto worker = layer->makeWorker(url, layer->requestPassword(url));
+    std::thread::id ranOn;
+    std::string data;
+    int state = 0;
+    worker->start(ui, [&](TConnThread& w) {
+        ranOn = std::this_thread::get_id();
+        data = w.Data;
+        state = w.State;
+    });
+    worker.reset();  // the worker keeps itself alive
+    for (int i = 0; i < 5000 && state == 0; ++i) ui.processEvents();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(state, TConnThread::kDone);
+    EXPECT_EQ(data, "OK");
+    EXPECT_EQ(fields(server.requests().back())[3], "3.8.5 - ");
+}
+
+TEST_F(RequestFixture, SaveToWritesWholeFilesOnly) {
+    test::TempDir dir;
+    const std::string url = server.base() + "ping.php";
+    auto download = [&](const std::filesystem::path& target) {
+        auto w = layer->makeWorker(url, layer->requestPassword(url));
+        w->AppHash = kAppHash;
+        w->SaveTo = target.string();
+        w->run();
+        return int(w->State);
+    };
+    force("body=" + URLEncode(std::string(10000, 'p')));
+    EXPECT_EQ(download(dir / "ok.bin"), TConnThread::kDone);
+    EXPECT_EQ(readFile(dir / "ok.bin"), std::string(10000, 'p'));
+
+    force("truncate=1&body=" + URLEncode(std::string(10000, 'p')));
+    EXPECT_EQ(download(dir / "cut.bin"), TConnThread::kFailed);
+    std::ofstream(dir / "file") << "x";
+    EXPECT_EQ(download(dir / "file" / "below.bin"), TConnThread::kFailed);
+    EXPECT_FALSE(std::filesystem::exists(dir / "cut.bin"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "cut.bin.part"));
+}
