@@ -46,10 +46,6 @@ public:
     // Idle read time-out; tests may shorten it.
     static void setReadTimeoutMs(int ms);
     static int readTimeoutMs();
-
-    // In-memory replies larger than this fail (a hostile server cannot exhaust memory);
-    // SaveTo downloads are not limited.
-    static constexpr size_t kMaxReplyBytes = 256u << 20;
 };
 
 }  // namespace pzr

@@ -105,14 +105,18 @@ void PostStore::disconnect() {
     file_.clear();
 }
 
-sqlite3_stmt* PostStore::prepare(const SqlStatement& st) {
+sqlite3_stmt* PostStore::prepare(const std::string& sql) {
     if (!db_) throw StoreError("geen database geopend");
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, st.sql.c_str(), int(st.sql.size()), &s, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &s, nullptr) != SQLITE_OK)
         fail("SQL-fout");
     if (!s) throw StoreError("lege SQL-opdracht");
+    return s;
+}
+
+void PostStore::bind(sqlite3_stmt* s, const std::vector<SqlValue>& params) {
     int i = 1;
-    for (const SqlValue& v : st.params) {
+    for (const SqlValue& v : params) {
         int rc = SQLITE_OK;
         if (std::holds_alternative<std::nullptr_t>(v))
             rc = sqlite3_bind_null(s, i);
@@ -124,25 +128,49 @@ sqlite3_stmt* PostStore::prepare(const SqlStatement& st) {
             const std::string& t = std::get<std::string>(v);
             rc = sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
         }
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(s);
-            fail("SQL-parameter");
-        }
+        if (rc != SQLITE_OK) fail("SQL-parameter");
         ++i;
     }
-    return s;
 }
 
-void PostStore::exec(const SqlStatement& st) {
-    Finalizer f{prepare(st)};
+void PostStore::step(sqlite3_stmt* s) {
     int rc;
-    while ((rc = sqlite3_step(f.st)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) fail("SQL-fout");
 }
 
+void PostStore::exec(const SqlStatement& st) {
+    if (st.prepared) {
+        if (!st.prepared->st_) st.prepared->st_ = prepare(st.prepared->sql_);
+        // Left reset and unbound however it ends, ready for the next row.
+        struct Reset {
+            sqlite3_stmt* s;
+            ~Reset() {
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+            }
+        } reset{st.prepared->st_};
+        bind(reset.s, st.params);
+        step(reset.s);
+        return;
+    }
+    Finalizer f{prepare(st.sql)};
+    bind(f.st, st.params);
+    step(f.st);
+}
+
 Query PostStore::query(const SqlStatement& st) {
-    return Query(prepare(st), db_);
+    Query q(prepare(st.sql), db_);  // owns the statement from here
+    bind(q.st_, st.params);
+    return q;
+}
+
+PreparedStatement::PreparedStatement(PostStore& store, std::string sql)
+    : store_(store), sql_(std::move(sql)) {}
+
+PreparedStatement::~PreparedStatement() {
+    sqlite3_finalize(st_);
 }
 
 int64_t PostStore::changes() const {

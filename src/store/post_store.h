@@ -17,21 +17,43 @@ struct sqlite3_stmt;
 namespace pzr {
 
 class StoreError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
 using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
 
-// One statement with its bound values ("?" placeholders, in order).
+class PostStore;
+
+// A statement prepared once and reused, owned by the thread that runs it (the update
+// workers); re-preparing for every row would cost the update its speed.
+class PreparedStatement {
+public:
+    PreparedStatement(PostStore& store, std::string sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    const std::string& sql() const { return sql_; }
+
+private:
+    friend class PostStore;
+    PostStore& store_;
+    std::string sql_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+// One statement with its bound values ("?" placeholders, in order). With `prepared`
+// set, that statement is run instead of preparing `sql`.
 struct SqlStatement {
     std::string sql;
     std::vector<SqlValue> params;
+    PreparedStatement* prepared = nullptr;
 };
 
 // Forward-only reader over the rows of one query; columns are read by name.
 class Query {
-  public:
+public:
     Query(Query&& other) noexcept;
     Query& operator=(Query&&) = delete;
     ~Query();
@@ -41,7 +63,7 @@ class Query {
     std::string text(std::string_view column) const;
     bool isNull(std::string_view column) const;
 
-  private:
+private:
     friend class PostStore;
     Query(sqlite3_stmt* st, sqlite3* db);
     int index(std::string_view column) const;
@@ -54,7 +76,7 @@ class Query {
 // The profile's post database. Every value goes in as a bound parameter; SQL errors
 // are thrown as StoreError for the caller to report.
 class PostStore {
-  public:
+public:
     PostStore() = default;
     ~PostStore();
     PostStore(const PostStore&) = delete;
@@ -84,8 +106,11 @@ class PostStore {
 
     sqlite3* handle() const { return db_; }
 
-  private:
-    sqlite3_stmt* prepare(const SqlStatement& st);
+private:
+    friend class PreparedStatement;
+    sqlite3_stmt* prepare(const std::string& sql);
+    void bind(sqlite3_stmt* s, const std::vector<SqlValue>& params);
+    void step(sqlite3_stmt* s);
     [[noreturn]] void fail(const std::string& what) const;
 
     sqlite3* db_ = nullptr;
