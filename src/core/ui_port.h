@@ -1,8 +1,19 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
 namespace pzr {
+
+// What the loading window shows: two lines, a progress bar and one of the eleven
+// progress pictures (0..10).
+struct LoadingState {
+    std::string line1, line2;
+    int64_t maximum = 100;
+    int64_t position = 0;
+    int picture = 0;
+    bool operator==(const LoadingState&) const = default;
+};
 
 // The one way the core talks to the user interface. The Qt client implements it with
 // widgets; tests implement a recording fake. Texts are UTF-8.
@@ -21,9 +32,8 @@ public:
     }
     virtual Answer showMessage(const std::string& text, Icon icon, Buttons buttons) = 0;
 
-    // The loading window: two lines of text and a progress bar (0..100).
-    virtual void showLoading(const std::string& line1, const std::string& line2, int progress) = 0;
-    virtual void setLoadingProgress(int progress) = 0;
+    // The loading window shows this state (shown again on every change).
+    virtual void showLoading(const LoadingState& state) = 0;
     virtual void hideLoading() = 0;
 
     // A live notice of a kind ("error", "succes", "download_ok", ...).

@@ -23,15 +23,18 @@ OptimizeOutcome OptimizeDB(PostStore& store, CacheTables& tables, Profile& profi
     if (!store.connected()) return OptimizeOutcome::NoStore;
     if (store.inTransaction()) return OptimizeOutcome::Busy;
     {
-        ui.showLoading(kOptimizingText, "", 33);
+        LoadingState state{kOptimizingText, "", 100, 33, 0};
+        ui.showLoading(state);
         LoadingScope hide{ui};
         // VACUUM compacts the whole database file; it takes no table name.
         store.exec({"VACUUM", {}});
-        ui.setLoadingProgress(66);
+        state.position = 66;
+        ui.showLoading(state);
         tables.ForumDb.close();
         std::error_code ec;
         if (!tables.ForumDb.file().empty()) std::filesystem::remove(tables.ForumDb.file(), ec);
-        ui.setLoadingProgress(100);
+        state.position = 100;
+        ui.showLoading(state);
         profile.settings().Optimization = now;
         profile.writeInteger("General", "Optimization", now);
     }

@@ -142,7 +142,7 @@ PacketWriter::~PacketWriter() = default;
 
 PacketWriter::Outcome PacketWriter::applyPacket(std::string_view compressed) {
     auto xml = inflateData(compressed);
-    if (!xml) return {false, 0, "damaged compression"};
+    if (!xml) return {false, 0, 0, "damaged compression"};
     return applyPacketXml(*xml);
 }
 
@@ -182,7 +182,7 @@ PacketWriter::Outcome PacketWriter::applyPacketXml(std::string_view xml) {
 PacketWriter::Outcome PacketWriter::applyRatings(std::string_view compressed,
                                                  const Progress& progress) {
     auto text = inflateData(compressed);
-    if (!text) return {false, 0, "damaged compression"};
+    if (!text) return {false, 0, 0, "damaged compression"};
     return applyRatingsText(*text, progress);
 }
 
@@ -191,6 +191,7 @@ PacketWriter::Outcome PacketWriter::applyRatingsText(std::string_view text,
     Outcome out;
     const auto entries = split(text, '*');
     const int64_t maximum = int64_t(entries.size()) - 1;
+    out.total = int64_t(entries.size());
     SqlStatement st{{}, {0, 0}, rate_.get()};
     for (size_t i = 0; i < entries.size(); ++i) {
         if (i % 100 == 0 && progress) progress(int64_t(i), maximum);

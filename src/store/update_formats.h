@@ -50,6 +50,7 @@ public:
     struct Outcome {
         bool ok = false;      // the whole packet or file was applied
         int64_t applied = 0;  // rows written before the end (or the fault)
+        int64_t total = 0;    // entries in a ratings file
         std::string fault;    // what stopped it
     };
 

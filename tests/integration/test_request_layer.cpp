@@ -6,7 +6,6 @@
 #include "core/files.h"
 #include "core/md5.h"
 #include "protocol/request_layer.h"
-#include "protocol/url_codec.h"
 #include "shell/settings.h"
 #include "support/devserver.h"
 #include "support/fake_ui.h"
@@ -38,6 +37,18 @@ struct RequestFixture : ::testing::Test {
     std::string ping() { return layer->GetData(server.base() + "ping.php"); }
     void force(const std::string& query) { server.control("next?" + query); }
 };
+
+// Percent-encodes raw bytes for the control interface.
+std::string bytes(const std::string& raw) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : raw) {
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    }
+    return out;
+}
 
 std::vector<std::string> fields(const std::string& line) {
     std::vector<std::string> out;
@@ -95,7 +106,7 @@ TEST_F(RequestFixture, ReplyTokensAreHandledInOrder) {
         ui.messages.clear();
         ui.notices.clear();
         ui.answers.push_back(UiPort::Answer::Cancel);
-        force("body=" + URLEncode(c.body));
+        force("body=" + bytes(c.body));
         EXPECT_EQ(layer->GetData(server.base() + "ping.php"), c.result) << c.body.substr(0, 20);
         EXPECT_EQ(ui.notices, c.notices) << c.body.substr(0, 20);
         const bool boxExpected = c.result == "ERROR";
@@ -136,7 +147,7 @@ TEST_F(RequestFixture, TransportFailuresEndInTheConnectionDialog) {
 }
 
 TEST_F(RequestFixture, CompressedRepliesArriveDecoded) {
-    force("gzip=1&body=" + URLEncode(std::string(5000, 'z')));
+    force("gzip=1&body=" + bytes(std::string(5000, 'z')));
     EXPECT_EQ(ping(), std::string(5000, 'z'));
 }
 
@@ -209,7 +220,8 @@ TEST_F(RequestFixture, AsynchronousWorkersCompleteOnTheUserInterfaceThread) {
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_EQ(state, TConnThread::kDone);
     EXPECT_EQ(data, "OK");
-    EXPECT_EQ(fields(server.requests().back())[3], "3.8.5 - ");
+    // The agent is "3.8.5 - " on the wire; the service trims the trailing space.
+    EXPECT_EQ(fields(server.requests().back())[3], "3.8.5 -");
 }
 
 TEST_F(RequestFixture, SaveToWritesWholeFilesOnly) {
@@ -222,11 +234,11 @@ TEST_F(RequestFixture, SaveToWritesWholeFilesOnly) {
         w->run();
         return int(w->State);
     };
-    force("body=" + URLEncode(std::string(10000, 'p')));
+    force("body=" + bytes(std::string(10000, 'p')));
     EXPECT_EQ(download(dir / "ok.bin"), TConnThread::kDone);
     EXPECT_EQ(readFile(dir / "ok.bin"), std::string(10000, 'p'));
 
-    force("truncate=1&body=" + URLEncode(std::string(10000, 'p')));
+    force("truncate=1&body=" + bytes(std::string(10000, 'p')));
     EXPECT_EQ(download(dir / "cut.bin"), TConnThread::kFailed);
     std::ofstream(dir / "file") << "x";
     EXPECT_EQ(download(dir / "file" / "below.bin"), TConnThread::kFailed);

@@ -50,13 +50,13 @@ public:
         return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes
                                                                             : Answer::Ok;
     }
-    void showLoading(const std::string& line1, const std::string& line2, int p) override {
-        loadingLines.push_back(line1);
-        loadingLines.push_back(line2);
-        progress.push_back(p);
+    std::vector<LoadingState> loadingStates;
+    void showLoading(const LoadingState& st) override {
+        if (loadingStates.empty() || !(loadingStates.back() == st)) loadingStates.push_back(st);
+        if (loadingLines.empty() || loadingLines.back() != st.line1) loadingLines.push_back(st.line1);
+        progress.push_back(int(st.position));
         loadingVisible = true;
     }
-    void setLoadingProgress(int p) override { progress.push_back(p); }
     void hideLoading() override { loadingVisible = false; }
     void LiveTekst(const std::string& kind, const std::string& message) override {
         notices.emplace_back(kind, message);

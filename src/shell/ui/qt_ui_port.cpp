@@ -61,25 +61,21 @@ UiPort::Answer QtUiPort::showMessage(const std::string& text, Icon icon, Buttons
 }
 
 // A plain progress window until the loading window of the update run takes over.
-void QtUiPort::showLoading(const std::string& line1, const std::string& line2, int progress) {
+void QtUiPort::showLoading(const LoadingState& state) {
     if (!loading_) {
         loading_ = new QProgressDialog(parent_);
         loading_->setCancelButton(nullptr);
         loading_->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog);
         loading_->setMinimumDuration(0);
-        loading_->setRange(0, 100);
     }
-    QString text = QString::fromStdString(line1);
-    if (!line2.empty()) text += "\n" + QString::fromStdString(line2);
+    QString text = QString::fromStdString(state.line1);
+    if (!state.line2.empty()) text += "\n" + QString::fromStdString(state.line2);
     loading_->setLabelText(text);
-    loading_->setValue(progress);
+    loading_->setRange(0, int(std::max<int64_t>(state.maximum, 1)));
+    loading_->setValue(int(state.position));
     loading_->show();
-    QCoreApplication::processEvents();
-}
-
-void QtUiPort::setLoadingProgress(int progress) {
-    if (loading_) loading_->setValue(progress);
-    QCoreApplication::processEvents();
+    // Paint now: the caller may block (compaction) before the loop runs again.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtUiPort::hideLoading() {

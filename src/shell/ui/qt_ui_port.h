@@ -20,8 +20,7 @@ public:
     ~QtUiPort() override;
 
     Answer showMessage(const std::string& text, Icon icon, Buttons buttons) override;
-    void showLoading(const std::string& line1, const std::string& line2, int progress) override;
-    void setLoadingProgress(int progress) override;
+    void showLoading(const LoadingState& state) override;
     void hideLoading() override;
     void LiveTekst(const std::string& kind, const std::string& message) override;
     void LoadScreen(bool on) override;

@@ -1,0 +1,73 @@
+#include "cli/console_ui.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace pzr {
+
+UiPort::Answer ConsoleUi::showMessage(const std::string& text, Icon icon, Buttons buttons) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    // Nobody can answer: take the choice that changes nothing.
+    switch (buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::OkCancel:
+        case Buttons::YesNoCancel:
+            return Answer::Cancel;
+        case Buttons::YesNo:
+            return Answer::No;
+    }
+    return Answer::Ok;
+}
+
+void ConsoleUi::showLoading(const LoadingState& s) {
+    if (!quiet_ && (s.line1 != last_.line1 || s.line2 != last_.line2)) {
+        std::printf("%s%s%s\n", s.line1.c_str(), s.line2.empty() ? "" : " - ", s.line2.c_str());
+        std::fflush(stdout);
+    }
+    last_ = s;
+}
+
+void ConsoleUi::LiveTekst(const std::string& kind, const std::string& message) {
+    kinds_.push_back(kind);
+    std::FILE* out = kind == "error" ? stderr : stdout;
+    std::fprintf(out, "%s\n", message.c_str());
+    std::fflush(out);
+}
+
+void ConsoleUi::openUrl(const std::string& url) {
+    std::printf("Open in je browser: %s\n", url.c_str());
+}
+
+void ConsoleUi::processEvents() {
+    std::deque<std::function<void()>> fns;
+    {
+        std::unique_lock lock(queue_->mutex);
+        queue_->wake.wait_for(lock, std::chrono::milliseconds(50),
+                              [&] { return !queue_->fns.empty(); });
+        fns.swap(queue_->fns);
+    }
+    for (auto& fn : fns) fn();
+}
+
+UiPort::Poster ConsoleUi::uiPoster() {
+    auto q = queue_;
+    return [q](std::function<void()> fn) {
+        {
+            std::lock_guard lock(q->mutex);
+            q->fns.push_back(std::move(fn));
+        }
+        q->wake.notify_one();
+    };
+}
+
+void ConsoleUi::endProgram(int exitCode) {
+    std::_Exit(exitCode);
+}
+
+void ConsoleUi::runUntil(const std::function<bool()>& done) {
+    while (!done()) processEvents();
+}
+
+}  // namespace pzr

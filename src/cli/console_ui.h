@@ -1,0 +1,48 @@
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/ui_port.h"
+
+namespace pzr {
+
+// The port for a terminal: notices and messages become lines, questions take their
+// cautious answer, and posted work runs while the core waits.
+class ConsoleUi : public UiPort {
+public:
+    explicit ConsoleUi(bool quiet = false) : quiet_(quiet) {}
+
+    Answer showMessage(const std::string& text, Icon icon, Buttons buttons) override;
+    void showLoading(const LoadingState& state) override;
+    void hideLoading() override {}
+    void LiveTekst(const std::string& kind, const std::string& message) override;
+    void LoadScreen(bool) override {}
+    void setBrowsingEnabled(bool) override {}
+    void openUrl(const std::string& url) override;
+    void processEvents() override;
+    Poster uiPoster() override;
+    void endProgram(int exitCode) override;
+
+    // Handles posted work until done() is true.
+    void runUntil(const std::function<bool()>& done);
+
+    // The kinds of the notices shown so far ("error", "download_ok", ...).
+    const std::deque<std::string>& noticeKinds() const { return kinds_; }
+
+private:
+    struct Queue {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> fns;
+    };
+    std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
+    bool quiet_;
+    LoadingState last_;
+    std::deque<std::string> kinds_;
+};
+
+}  // namespace pzr
