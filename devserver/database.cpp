@@ -1,0 +1,161 @@
+#include "database.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+
+namespace pzr::dev {
+namespace {
+
+// Names compare like the client does (ASCII letters only, as NOCASE). Posts carry the
+// fourteen columns of the client's post record plus what the details pages will need.
+constexpr const char* kSchema = R"sql(
+CREATE TABLE Meta (Key TEXT PRIMARY KEY, Value TEXT NOT NULL);
+CREATE TABLE Members (
+    Name TEXT PRIMARY KEY COLLATE NOCASE,
+    Password TEXT NOT NULL,
+    Email TEXT NOT NULL,
+    Joined INTEGER NOT NULL,
+    Kudos INTEGER NOT NULL DEFAULT 0,
+    Moderator INTEGER NOT NULL DEFAULT 0,
+    Banned INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE Newsgroups (ID INTEGER PRIMARY KEY, Name TEXT NOT NULL);
+CREATE TABLE Posts (
+    ID INTEGER PRIMARY KEY,
+    Status INTEGER NOT NULL,
+    FName TEXT NOT NULL,
+    Title TEXT NOT NULL,
+    Poster TEXT NOT NULL COLLATE NOCASE,
+    Link TEXT NOT NULL,
+    Stamp INTEGER NOT NULL,
+    Groups TEXT NOT NULL,
+    Cat INTEGER NOT NULL,
+    SCat INTEGER NOT NULL,
+    Updated INTEGER NOT NULL,
+    Rating INTEGER NOT NULL,
+    Tags TEXT NOT NULL,
+    Tag TEXT NOT NULL,
+    Description TEXT NOT NULL DEFAULT '');
+CREATE INDEX PostsUpdated ON Posts (Updated);
+CREATE INDEX PostsStamp ON Posts (Stamp);
+CREATE INDEX PostsPoster ON Posts (Poster);
+)sql";
+
+}  // namespace
+
+Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &st_, nullptr) != SQLITE_OK)
+        throw DbError(std::string("prepare: ") + sqlite3_errmsg(db));
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(st_);
+}
+
+Statement& Statement::bind(int index, int64_t value) {
+    sqlite3_bind_int64(st_, index, value);
+    return *this;
+}
+
+Statement& Statement::bind(int index, std::string_view value) {
+    sqlite3_bind_text(st_, index, value.data(), int(value.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+bool Statement::step() {
+    int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw DbError(std::string("step: ") + sqlite3_errmsg(db_));
+}
+
+void Statement::run() {
+    step();
+    reset();
+}
+
+void Statement::reset() {
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+}
+
+int64_t Statement::integer(int column) const {
+    return sqlite3_column_int64(st_, column);
+}
+
+std::string Statement::text(int column) const {
+    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+    return t ? std::string(t, size_t(sqlite3_column_bytes(st_, column))) : std::string();
+}
+
+Database::Database(const std::filesystem::path& file, bool create) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError("cannot open " + file.string() + ": " + why);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+}
+
+Database::~Database() {
+    sqlite3_close(db_);
+}
+
+void Database::exec(std::string_view sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string why = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw DbError(why);
+    }
+}
+
+void Database::createSchema() {
+    exec(kSchema);
+    setMeta("schema", std::to_string(kSchemaVersion));
+}
+
+int Database::schemaVersion() {
+    Statement has(db_, "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='Meta'");
+    if (!has.step() || has.integer(0) == 0) return 0;
+    auto v = meta("schema");
+    return v ? std::atoi(v->c_str()) : 0;
+}
+
+std::optional<std::string> Database::meta(std::string_view key) {
+    Statement st(db_, "SELECT Value FROM Meta WHERE Key = ?");
+    st.bind(1, key);
+    if (!st.step()) return std::nullopt;
+    return st.text(0);
+}
+
+void Database::setMeta(std::string_view key, std::string_view value) {
+    Statement st(db_, "INSERT OR REPLACE INTO Meta (Key, Value) VALUES (?, ?)");
+    st.bind(1, key).bind(2, value).run();
+}
+
+namespace {
+constexpr const char* kMemberColumns = "SELECT Name, Password, Moderator, Banned FROM Members ";
+
+Member memberRow(const Statement& st) {
+    return {st.text(0), st.text(1), st.integer(2) != 0, st.integer(3) != 0};
+}
+}  // namespace
+
+std::optional<Member> Database::findMember(std::string_view name) {
+    Statement st(db_, std::string(kMemberColumns) + "WHERE Name = ?");
+    st.bind(1, name);
+    if (!st.step()) return std::nullopt;
+    return memberRow(st);
+}
+
+std::vector<Member> Database::members() {
+    std::vector<Member> out;
+    Statement st(db_, std::string(kMemberColumns) + "ORDER BY rowid");
+    while (st.step()) out.push_back(memberRow(st));
+    return out;
+}
+
+}  // namespace pzr::dev

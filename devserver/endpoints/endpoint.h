@@ -1,0 +1,31 @@
+#pragma once
+#include <string_view>
+
+#include "database.h"
+#include "reply.h"
+#include "target.h"
+
+namespace pzr::dev {
+
+// Everything an endpoint may look at. It runs only for a correctly signed request.
+struct Call {
+    const Target& target;
+    const Member& member;
+    Database& db;
+    std::string_view host;  // Host header, for addresses that point back at us
+};
+
+using EndpointFn = Reply (*)(const Call&);
+
+struct Endpoint {
+    std::string_view name;  // path after the base address, e.g. "ping.php"
+    EndpointFn handler;
+};
+
+// nullptr for an address the service does not have.
+const Endpoint* findEndpoint(std::string_view name);
+
+// One function per endpoint, each in its own file; routes.cpp lists them.
+Reply ping(const Call& call);
+
+}  // namespace pzr::dev

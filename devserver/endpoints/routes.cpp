@@ -1,0 +1,21 @@
+#include <array>
+
+#include "endpoints/endpoint.h"
+
+namespace pzr::dev {
+namespace {
+
+// Adding an endpoint: write its function in its own file and add one row here.
+constexpr std::array kEndpoints = {
+    Endpoint{"ping.php", ping},
+};
+
+}  // namespace
+
+const Endpoint* findEndpoint(std::string_view name) {
+    for (const Endpoint& e : kEndpoints)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+}  // namespace pzr::dev

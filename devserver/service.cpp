@@ -1,0 +1,192 @@
+#include "service.h"
+
+#include <httplib.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "control.h"
+#include "core/text.h"
+#include "endpoints/endpoint.h"
+
+namespace pzr::dev {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Delayed and hanging requests each hold a worker; the control interface must still answer.
+constexpr size_t kWorkers = 16;
+constexpr auto kHangLimit = 15min;
+
+std::string gzipCompress(std::string_view data) {
+    z_stream zs{};
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
+        return std::string(data);
+    std::string out(deflateBound(&zs, uLong(data.size())), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+// The body goes out byte for byte through a provider, so the library never compresses it
+// on its own, and a truncated reply can announce its full length.
+void send(httplib::Response& res, Reply reply, const ForcedReply& how) {
+    res.status = reply.status;
+    std::string body = std::move(reply.body);
+    if (how.gzip) {
+        body = gzipCompress(body);
+        res.set_header("Content-Encoding", "gzip");
+    }
+    if (body.empty()) {
+        res.set_content("", reply.contentType);
+        return;
+    }
+    auto data = std::make_shared<const std::string>(std::move(body));
+    size_t end = how.truncate ? data->size() / 2 : data->size();
+    res.set_content_provider(data->size(), reply.contentType,
+                             [data, end](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 if (offset >= end)
+                                     return false;  // the library then closes the connection
+                                 return sink.write(data->data() + offset,
+                                                   std::min(length, end - offset));
+                             });
+}
+
+// Tabs and line breaks would break the log's columns.
+std::string logField(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return out;
+}
+
+const Endpoint* endpointFor(std::string_view path) {
+    if (!startsWith(path, Service::kBasePath)) return nullptr;
+    return findEndpoint(path.substr(Service::kBasePath.size()));
+}
+
+}  // namespace
+
+struct Service::Impl {
+    Database& db;
+    RequestChecker checker;
+    ControlState control;
+    httplib::Server server;
+
+    Impl(Database& d, AppHashes& hashes, std::string constant)
+        : db(d), checker(std::move(constant), d, hashes) {}
+
+    void handle(const httplib::Request& req, httplib::Response& res);
+    Reply answer(const Endpoint& endpoint, const Target& target, const Member& member,
+                 const std::string& host);
+};
+
+void Service::Impl::handle(const httplib::Request& req, httplib::Response& res) {
+    Target target = parseTarget(req.target);
+    if (startsWith(target.path, kControlPath)) {
+        std::string_view name = std::string_view(target.path).substr(kControlPath.size());
+        const std::string* posted = req.method == "POST" ? &req.body : nullptr;
+        send(res, handleControl(name, target, posted, control), {});
+        return;
+    }
+
+    ForcedReply how = control.take().value_or(ForcedReply{});
+    std::string host = req.get_header_value("Host");
+    std::string authorization = req.get_header_value("Authorization");
+    std::string userAgent = req.get_header_value("User-Agent");
+
+    const Endpoint* endpoint = endpointFor(target.path);
+    std::optional<Member> member;
+    if (endpoint) member = checker.check({host, req.target, authorization, userAgent});
+    const char* verdict = !endpoint ? "NOTFOUND" : member ? "OK" : "UNAUTH";
+
+    auto credentials = parseBasicAuth(authorization);
+    control.log(logField(req.target) + "\t" + logField(credentials ? credentials->user : "") +
+                "\t" + logField(req.get_header_value("Accept")) + "\t" + logField(userAgent) +
+                "\t" + logField(req.get_header_value("Accept-Encoding")) + "\t" +
+                logField(req.get_header_value("Connection")) + "\t" + verdict);
+
+    if (how.hang)
+        control.wait(kHangLimit);
+    else if (how.delayMs > 0)
+        control.wait(std::chrono::milliseconds(how.delayMs));
+
+    Reply reply;
+    if (how.body)
+        reply = {how.status ? how.status : 200, *how.body, kPlainText};
+    else if (how.status)
+        reply = {how.status, "status " + std::to_string(how.status) + "\n", kPlainText};
+    else if (!endpoint)
+        reply = {404, "Not Found\n", kPlainText};
+    else if (!member)
+        reply = textReply("UNAUTH");
+    else
+        reply = answer(*endpoint, target, *member, host);
+    send(res, std::move(reply), how);
+}
+
+Reply Service::Impl::answer(const Endpoint& endpoint, const Target& target, const Member& member,
+                            const std::string& host) {
+    try {
+        return endpoint.handler({target, member, db, host});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pzr-devserver: %s failed: %s\n", target.path.c_str(), e.what());
+        return {500, "internal error\n", kPlainText};
+    }
+}
+
+Service::Service(Database& db, AppHashes& hashes, std::string requestConstant)
+    : impl_(std::make_unique<Impl>(db, hashes, std::move(requestConstant))) {
+    auto& server = impl_->server;
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    server.set_keep_alive_timeout(5);
+    server.set_payload_max_length(64 << 20);
+    // Every path goes through handle(); a POST body is read first (forced bodies).
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        try {
+            impl_->handle(req, res);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "pzr-devserver: %s\n", e.what());
+            res.status = 500;
+            res.set_content("internal error\n", kPlainText);
+        }
+    };
+    const std::string everything = R"([\s\S]*)";
+    server.Get(everything, handler);
+    server.Post(everything, handler);
+}
+
+Service::~Service() = default;
+
+int Service::bind(int port) {
+    auto& server = impl_->server;
+    if (port == 0) return server.bind_to_any_port("127.0.0.1");
+    return server.bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+bool Service::run() {
+    bool ok = impl_->server.listen_after_bind();
+    finished_ = true;
+    return ok;
+}
+
+void Service::stop() {
+    impl_->control.stop();  // wakes delayed and hanging requests
+    // The library ignores stop() until it listens; wait for that, but not for ever.
+    for (int i = 0; i < 500 && !finished_; ++i) {
+        if (impl_->server.is_running()) {
+            impl_->server.stop();
+            return;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+}  // namespace pzr::dev
