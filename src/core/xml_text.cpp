@@ -23,12 +23,14 @@ std::string declaredEncoding(std::string_view bytes) {
 
 }  // namespace
 
-std::string xmlToUtf8(std::string_view bytes) {
+bool xmlNeedsConversion(std::string_view bytes) {
     const std::string enc = declaredEncoding(bytes);
     // Browsers read ISO-8859-1 as Windows-1252 too; the service's texts do the same.
-    if (enc == "windows-1252" || enc == "cp1252" || enc == "iso-8859-1" || enc == "latin1")
-        return cp1252ToUtf8(bytes);
-    return std::string(bytes);
+    return enc == "windows-1252" || enc == "cp1252" || enc == "iso-8859-1" || enc == "latin1";
+}
+
+std::string xmlToUtf8(std::string_view bytes) {
+    return xmlNeedsConversion(bytes) ? cp1252ToUtf8(bytes) : std::string(bytes);
 }
 
 }  // namespace pzr

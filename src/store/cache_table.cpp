@@ -26,7 +26,7 @@ void putText(std::string& out, std::string_view s) {
 }
 
 class Reader {
-  public:
+public:
     explicit Reader(std::string_view d) : d_(d) {}
     bool u32(uint32_t& v) {
         if (left() < 4) return false;
@@ -51,7 +51,7 @@ class Reader {
     }
     size_t left() const { return d_.size() - p_; }
 
-  private:
+private:
     std::string_view d_;
     size_t p_ = 0;
 };

@@ -33,7 +33,7 @@ struct CacheTableDef {
 };
 
 class CacheTable {
-  public:
+public:
     enum class OpenResult { Loaded, Created, Damaged };
 
     explicit CacheTable(CacheTableDef def);
@@ -68,7 +68,7 @@ class CacheTable {
     std::string serialize() const;
     bool deserialize(std::string_view data);
 
-  private:
+private:
     std::string normalise(int field, std::string_view value) const;
 
     CacheTableDef def_;

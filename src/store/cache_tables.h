@@ -23,7 +23,7 @@ struct GroupEntry {
 
 // The profile's five cache tables and the newsgroup list read from one of them.
 class CacheTables {
-  public:
+public:
     CacheTables();
 
     CacheTable StaticPostsDb;

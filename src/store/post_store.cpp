@@ -5,7 +5,7 @@
 namespace pzr {
 namespace {
 
-constexpr const char* kSchema =
+constexpr const char* kSchemaSql =
     "create table if not exists PZRPosts (ID integer primary key, Status varchar(5), "
     "FName varchar(64), Title varchar(128), Poster varchar(64), Link varchar(128), "
     "Stamp integer, Groups varchar(64), Cat smallint, SCat smallint, Updated integer, "
@@ -66,6 +66,10 @@ bool Query::isNull(std::string_view column) const {
 
 // ---- PostStore ----
 
+const char* PostStore::schema() {
+    return kSchemaSql;
+}
+
 PostStore::~PostStore() {
     disconnect();
 }
@@ -87,7 +91,7 @@ void PostStore::connect(const std::filesystem::path& dbFile) {
     }
     sqlite3_busy_timeout(db, 5000);
     char* err = nullptr;
-    if (sqlite3_exec(db, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
+    if (sqlite3_exec(db, kSchemaSql, nullptr, nullptr, &err) != SQLITE_OK) {
         std::string msg = dbFile.string() + ": " + (err ? err : "schema");
         sqlite3_free(err);
         sqlite3_close(db);
@@ -114,7 +118,14 @@ sqlite3_stmt* PostStore::prepare(const std::string& sql) {
     return s;
 }
 
-void PostStore::bind(sqlite3_stmt* s, const std::vector<SqlValue>& params) {
+// Texts are copied only when the values may be gone before the statement runs (queries
+// are stepped after the call returns).
+void PostStore::bind(sqlite3_stmt* s, const std::vector<SqlValue>& params, bool copy) {
+    // Every parameter is bound each time, so no stale value from an earlier row stays.
+    if (sqlite3_bind_parameter_count(s) != int(params.size()))
+        throw StoreError("SQL-parameters: " + std::to_string(params.size()) + " gegeven, " +
+                         std::to_string(sqlite3_bind_parameter_count(s)) + " verwacht");
+    const auto mode = copy ? SQLITE_TRANSIENT : SQLITE_STATIC;
     int i = 1;
     for (const SqlValue& v : params) {
         int rc = SQLITE_OK;
@@ -124,9 +135,11 @@ void PostStore::bind(sqlite3_stmt* s, const std::vector<SqlValue>& params) {
             rc = sqlite3_bind_int64(s, i, *n);
         else if (auto* d = std::get_if<double>(&v))
             rc = sqlite3_bind_double(s, i, *d);
+        else if (auto* r = std::get_if<TextRef>(&v))
+            rc = sqlite3_bind_text(s, i, r->text.data(), int(r->text.size()), mode);
         else {
             const std::string& t = std::get<std::string>(v);
-            rc = sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(s, i, t.data(), int(t.size()), mode);
         }
         if (rc != SQLITE_OK) fail("SQL-parameter");
         ++i;
@@ -143,26 +156,23 @@ void PostStore::step(sqlite3_stmt* s) {
 void PostStore::exec(const SqlStatement& st) {
     if (st.prepared) {
         if (!st.prepared->st_) st.prepared->st_ = prepare(st.prepared->sql_);
-        // Left reset and unbound however it ends, ready for the next row.
+        // Left reset however it ends, ready for the next row.
         struct Reset {
             sqlite3_stmt* s;
-            ~Reset() {
-                sqlite3_reset(s);
-                sqlite3_clear_bindings(s);
-            }
+            ~Reset() { sqlite3_reset(s); }
         } reset{st.prepared->st_};
-        bind(reset.s, st.params);
+        bind(reset.s, st.params, false);
         step(reset.s);
         return;
     }
     Finalizer f{prepare(st.sql)};
-    bind(f.st, st.params);
+    bind(f.st, st.params, false);
     step(f.st);
 }
 
 Query PostStore::query(const SqlStatement& st) {
     Query q(prepare(st.sql), db_);  // owns the statement from here
-    bind(q.st_, st.params);
+    bind(q.st_, st.params, true);
     return q;
 }
 
@@ -177,14 +187,28 @@ int64_t PostStore::changes() const {
     return db_ ? sqlite3_changes64(db_) : 0;
 }
 
-void PostStore::FeedMeSQL(std::optional<SqlStatement> st) {
+void PostStore::FeedMeSQL() {
+    drain(nullptr);
+}
+
+void PostStore::FeedMeSQL(const SqlStatement& st) {
+    drain(&st);
+}
+
+void PostStore::drain(const SqlStatement* st) {
     std::unique_lock lock(queueMutex_);
-    if (st) queue_.push_back(std::move(*st));
-    if (queueBusy_) return;  // the running call drains what we appended
+    if (queueBusy_) {
+        // The running call executes it later, when the caller's texts may be gone.
+        if (st) {
+            SqlStatement copy = *st;
+            for (SqlValue& v : copy.params)
+                if (auto* r = std::get_if<TextRef>(&v)) v = std::string(r->text);
+            queue_.push_back(std::move(copy));
+        }
+        return;
+    }
     queueBusy_ = true;
-    while (!queue_.empty()) {
-        SqlStatement next = std::move(queue_.front());
-        queue_.pop_front();
+    auto run = [&](const SqlStatement& next) {
         lock.unlock();
         try {
             exec(next);
@@ -194,6 +218,15 @@ void PostStore::FeedMeSQL(std::optional<SqlStatement> st) {
             throw;
         }
         lock.lock();
+    };
+    if (st && queue_.empty())
+        run(*st);  // nothing waiting: no need to queue it
+    else if (st)
+        queue_.push_back(*st);
+    while (!queue_.empty()) {
+        SqlStatement next = std::move(queue_.front());
+        queue_.pop_front();
+        run(next);
     }
     queueBusy_ = false;
 }

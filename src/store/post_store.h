@@ -21,7 +21,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
+// A bound value. TextRef points at text owned by the caller, valid until the statement
+// has run (the update's rows, bound without copying them).
+struct TextRef {
+    std::string_view text;
+};
+using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string, TextRef>;
 
 class PostStore;
 
@@ -82,6 +87,9 @@ public:
     PostStore(const PostStore&) = delete;
     PostStore& operator=(const PostStore&) = delete;
 
+    // The schema script that runs on every connect.
+    static const char* schema();
+
     // Opens (creating when missing) and runs the schema script.
     void connect(const std::filesystem::path& dbFile);
     void disconnect();
@@ -95,7 +103,8 @@ public:
     // Queues a statement and runs the queue. A call made while the queue runs (from
     // inside a statement, or from another thread) only appends: the running call
     // executes every queued statement exactly once, in order.
-    void FeedMeSQL(std::optional<SqlStatement> st = std::nullopt);
+    void FeedMeSQL(const SqlStatement& st);
+    void FeedMeSQL();  // runs what is queued
 
     // true: begin a deferred transaction unless one is open; false: commit the open one.
     void TransActionHandler(bool on);
@@ -109,7 +118,8 @@ public:
 private:
     friend class PreparedStatement;
     sqlite3_stmt* prepare(const std::string& sql);
-    void bind(sqlite3_stmt* s, const std::vector<SqlValue>& params);
+    void drain(const SqlStatement* st);
+    void bind(sqlite3_stmt* s, const std::vector<SqlValue>& params, bool copy);
     void step(sqlite3_stmt* s);
     [[noreturn]] void fail(const std::string& what) const;
 

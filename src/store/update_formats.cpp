@@ -4,9 +4,11 @@
 #include <pugixml.hpp>
 
 #include <array>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 
+#include "core/codec.h"
 #include "core/text.h"
 #include "core/xml_text.h"
 #include "protocol/hosts.h"
@@ -39,6 +41,27 @@ constexpr size_t kTagsField = 12;
 bool parse(pugi::xml_document& doc, std::string_view bytes) {
     const std::string text = xmlToUtf8(bytes);
     return doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+}
+
+// Parses a document the caller owns, in place (packets are large: no copy); the texts
+// of the document point into `buffer` and live as long as it does.
+bool parseInPlace(pugi::xml_document& doc, std::string& buffer) {
+    if (xmlNeedsConversion(buffer)) buffer = cp1252ToUtf8(buffer);
+    // Entities and character references only: packets have no line-end, comment or
+    // processing-instruction content worth the work.
+    return doc.load_buffer_inplace(buffer.data(), buffer.size(),
+                                   pugi::parse_minimal | pugi::parse_escapes | pugi::parse_cdata,
+                                   pugi::encoding_utf8);
+}
+
+// The position of a post element's name in column order; `hint` is tried first, since
+// the service sends them in that order.
+int postFieldIndex(const char* name, size_t hint) {
+    if (hint < kPostFields.size() && std::strcmp(name, kPostFields[hint].element) == 0)
+        return int(hint);
+    for (size_t i = 0; i < kPostFields.size(); ++i)
+        if (std::strcmp(name, kPostFields[i].element) == 0) return int(i);
+    return -1;
 }
 
 // Element children of a node, by position: the protocol does not fix their names.
@@ -115,6 +138,7 @@ std::optional<std::string> inflateData(std::string_view compressed) {
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
     zs.avail_in = uInt(compressed.size());
     std::string out;
+    out.reserve(compressed.size() * 8);  // XML packs about that well
     char buf[65536];
     int rc;
     do {
@@ -143,36 +167,51 @@ PacketWriter::~PacketWriter() = default;
 PacketWriter::Outcome PacketWriter::applyPacket(std::string_view compressed) {
     auto xml = inflateData(compressed);
     if (!xml) return {false, 0, 0, "damaged compression"};
-    return applyPacketXml(*xml);
+    return applyPacketBuffer(*xml);
 }
 
 PacketWriter::Outcome PacketWriter::applyPacketXml(std::string_view xml) {
+    std::string buffer(xml);
+    return applyPacketBuffer(buffer);
+}
+
+PacketWriter::Outcome PacketWriter::applyPacketBuffer(std::string& xml) {
     Outcome out;
     pugi::xml_document doc;
-    if (!parse(doc, xml)) {
+    if (!parseInPlace(doc, xml)) {
         out.fault = "not an XML document";
         return out;
     }
     out.ok = true;
+    std::array<const char*, kPostFields.size()> texts;
+    SqlStatement st{{}, std::vector<SqlValue>(kPostFields.size()), replace_.get()};
+    std::string tags;
     forEachElement(doc.document_element(), [&](const pugi::xml_node& post) {
-        SqlStatement st{{}, std::vector<SqlValue>(kPostFields.size()), replace_.get()};
+        texts.fill(nullptr);
+        size_t position = 0;
+        for (pugi::xml_node e = post.first_child(); e; e = e.next_sibling()) {
+            if (e.type() != pugi::node_element) continue;
+            const int i = postFieldIndex(e.name(), position++);
+            if (i >= 0 && !texts[size_t(i)]) texts[size_t(i)] = e.text().get();
+        }
         for (size_t i = 0; i < kPostFields.size(); ++i) {
-            pugi::xml_node e = post.child(kPostFields[i].element);
-            if (!e) {
+            const char* text = texts[i];
+            if (!text) {
                 out.ok = false;
                 out.fault = std::string("post without ") + kPostFields[i].element;
                 return false;
             }
-            const char* text = e.text().get();
-            if (kPostFields[i].integer)
+            if (kPostFields[i].integer) {
                 st.params[i] = S2I(text);
-            else if (i == kTagsField)
-                st.params[i] = "|" + std::string(text) + "|";
-            else
-                st.params[i] = std::string(text);
+            } else if (i == kTagsField) {
+                tags = "|" + std::string(text) + "|";
+                st.params[i] = TextRef{tags};
+            } else {
+                st.params[i] = TextRef{text};
+            }
         }
         std::lock_guard lock(store_.updateLock());
-        store_.FeedMeSQL(std::move(st));
+        store_.FeedMeSQL(st);
         ++out.applied;
         return true;
     });

@@ -56,6 +56,7 @@ public:
 
     Outcome applyPacket(std::string_view compressed);
     Outcome applyPacketXml(std::string_view xml);
+    Outcome applyPacketBuffer(std::string& xml);  // parses in place
 
     // progress(processed, maximum) at every hundredth entry.
     using Progress = std::function<void(int64_t processed, int64_t maximum)>;

@@ -6,7 +6,7 @@
 #include <future>
 #include <thread>
 
-#include "dev_server.h"
+#include "support/devserver_process.h"
 
 using namespace pzr;
 using namespace pzr::test;

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "dev_server.h"
+#include "support/devserver_process.h"
 
 using namespace pzr;
 using namespace pzr::test;

@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "dev_server.h"
+#include "support/devserver_process.h"
 
 using namespace pzr;
 using namespace pzr::test;

@@ -7,7 +7,7 @@
 #include "core/md5.h"
 #include "protocol/request_layer.h"
 #include "shell/settings.h"
-#include "support/devserver.h"
+#include "support/devserver_process.h"
 #include "support/fake_ui.h"
 
 using namespace pzr;
@@ -18,7 +18,7 @@ const std::string kAppHash = md5Hex("a client build");
 
 // A member signed in against a fresh stand-in service.
 struct RequestFixture : ::testing::Test {
-    test::DevServer server{{"--app-hash", kAppHash}};
+    test::RunningDevServer server{{"--app-hash", kAppHash}};
     test::FakeUi ui;
     PZR_Connection conn;
     Settings settings;
@@ -38,18 +38,6 @@ struct RequestFixture : ::testing::Test {
     void force(const std::string& query) { server.control("next?" + query); }
 };
 
-// Percent-encodes raw bytes for the control interface.
-std::string bytes(const std::string& raw) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : raw) {
-        out += '%';
-        out += hex[c >> 4];
-        out += hex[c & 15];
-    }
-    return out;
-}
-
 std::vector<std::string> fields(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream in(line);
@@ -65,7 +53,7 @@ TEST_F(RequestFixture, SignedRequestsCarryTheirHeadersAndWrongPasswordsAreRefuse
     EXPECT_EQ(ping(), "UNAUTH");  // handled by the caller with FailAuth
     EXPECT_TRUE(ui.messages.empty());
 
-    auto log = server.requests();
+    auto log = server.requestLog();
     ASSERT_EQ(log.size(), 2u);
     auto f = fields(log[0]);
     ASSERT_EQ(f.size(), 7u);
@@ -106,7 +94,7 @@ TEST_F(RequestFixture, ReplyTokensAreHandledInOrder) {
         ui.messages.clear();
         ui.notices.clear();
         ui.answers.push_back(UiPort::Answer::Cancel);
-        force("body=" + bytes(c.body));
+        server.forceBody(c.body);
         EXPECT_EQ(layer->GetData(server.base() + "ping.php"), c.result) << c.body.substr(0, 20);
         EXPECT_EQ(ui.notices, c.notices) << c.body.substr(0, 20);
         const bool boxExpected = c.result == "ERROR";
@@ -119,7 +107,7 @@ TEST_F(RequestFixture, ReplyTokensAreHandledInOrder) {
 
 TEST_F(RequestFixture, UpdateBoxOkOpensTheUpdatePage) {
     ui.answers.push_back(UiPort::Answer::Ok);
-    force("body=UPD");
+    server.forceBody("UPD");
     EXPECT_EQ(ping(), "ERROR");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].buttons, UiPort::Buttons::OkCancel);
@@ -147,7 +135,7 @@ TEST_F(RequestFixture, TransportFailuresEndInTheConnectionDialog) {
 }
 
 TEST_F(RequestFixture, CompressedRepliesArriveDecoded) {
-    force("gzip=1&body=" + bytes(std::string(5000, 'z')));
+    server.forceBody(std::string(5000, 'z'), "gzip=1");
     EXPECT_EQ(ping(), std::string(5000, 'z'));
 }
 
@@ -159,7 +147,7 @@ TEST_F(RequestFixture, ASecondRequestWhileOneWaitsGetsErrorAndSendsNothing) {
     };
     EXPECT_EQ(ping(), "OK");
     EXPECT_EQ(nested, "ERROR");
-    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requestLog().size(), 1u);
 }
 
 TEST_F(RequestFixture, MailCheckAndBannersRunAtTheEndOfARequest) {
@@ -221,7 +209,7 @@ TEST_F(RequestFixture, AsynchronousWorkersCompleteOnTheUserInterfaceThread) {
     EXPECT_EQ(state, TConnThread::kDone);
     EXPECT_EQ(data, "OK");
     // The agent is "3.8.5 - " on the wire; the service trims the trailing space.
-    EXPECT_EQ(fields(server.requests().back())[3], "3.8.5 -");
+    EXPECT_EQ(fields(server.requestLog().back())[3], "3.8.5 -");
 }
 
 TEST_F(RequestFixture, SaveToWritesWholeFilesOnly) {
@@ -234,11 +222,11 @@ TEST_F(RequestFixture, SaveToWritesWholeFilesOnly) {
         w->run();
         return int(w->State);
     };
-    force("body=" + bytes(std::string(10000, 'p')));
+    server.forceBody(std::string(10000, 'p'));
     EXPECT_EQ(download(dir / "ok.bin"), TConnThread::kDone);
     EXPECT_EQ(readFile(dir / "ok.bin"), std::string(10000, 'p'));
 
-    force("truncate=1&body=" + bytes(std::string(10000, 'p')));
+    server.forceBody(std::string(10000, 'p'), "truncate=1");
     EXPECT_EQ(download(dir / "cut.bin"), TConnThread::kFailed);
     std::ofstream(dir / "file") << "x";
     EXPECT_EQ(download(dir / "file" / "below.bin"), TConnThread::kFailed);

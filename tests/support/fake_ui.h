@@ -53,7 +53,8 @@ public:
     std::vector<LoadingState> loadingStates;
     void showLoading(const LoadingState& st) override {
         if (loadingStates.empty() || !(loadingStates.back() == st)) loadingStates.push_back(st);
-        if (loadingLines.empty() || loadingLines.back() != st.line1) loadingLines.push_back(st.line1);
+        if (loadingLines.empty() || loadingLines.back() != st.line1)
+            loadingLines.push_back(st.line1);
         progress.push_back(int(st.position));
         loadingVisible = true;
     }

@@ -130,10 +130,14 @@ TEST(Inflate, TakesBothHeaderKindsAndRefusesDamage) {
 TEST_F(PacketStore, PacketRowsAreStoredExactlyAndReplacedWhole) {
     PacketWriter w(store);
     const std::string tricky = "It's a \"quoted\"; title -- é €";
-    auto r = w.applyPacket(test::compress(packet(post(1, "first") + post(2, tricky))));
+    auto r = w.applyPacket(test::compress(packet(post(1, "first") + post(2, tricky) +
+                                                 post(3, "<![CDATA[a < b & c]]>") +
+                                                 post(4, "Tom &amp; Jerry &#8364;"))));
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.applied, 2);
+    EXPECT_EQ(r.applied, 4);
     EXPECT_EQ(column(2, "Title"), tricky);
+    EXPECT_EQ(column(3, "Title"), "a < b & c");
+    EXPECT_EQ(column(4, "Title"), "Tom & Jerry €");
     EXPECT_EQ(column(1, "Tags"), "|film|hd|");
     EXPECT_EQ(column(1, "typeof(Stamp)"), "integer");
 
@@ -143,7 +147,7 @@ TEST_F(PacketStore, PacketRowsAreStoredExactlyAndReplacedWhole) {
     EXPECT_EQ(column(1, "Rating"), "99");
     EXPECT_EQ(column(1, "Status"), "-1");
     EXPECT_EQ(column(1, "Tags"), "|x|");
-    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(count(), 4);
 }
 
 TEST_F(PacketStore, ABadPacketKeepsWhatCameBeforeTheFault) {

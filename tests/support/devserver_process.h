@@ -31,8 +31,8 @@ inline std::string requestPassword(const std::string& fullUrl, const std::string
     return md5Hex(utf8ToCp1252(upperAscii(PZR_REQUEST_CONSTANT + fullUrl + password + appHash)));
 }
 
-// Like support/devserver.h, plus what the stand-in's own tests need: signed requests, its
-// database file and a clean stop.
+// pzr-devserver on a free loopback port for the life of the object: signed requests, the
+// control interface, its database file and a clean stop.
 class RunningDevServer {
 public:
     // Starts on port 0 with a small database in its own folder; `args` come on top.
@@ -50,9 +50,10 @@ public:
     int port() const { return port_; }
     std::filesystem::path db() const { return dir_ / "dev.db"; }
     const TempDir& dir() const { return dir_; }
-    std::string url(const std::string& target) const {
+    std::string url(const std::string& target = "") const {
         return "http://127.0.0.1:" + std::to_string(port_) + target;
     }
+    std::string base() const { return url(kBase); }
 
     httplib::Client client(int readTimeoutMs = 10000) const {
         httplib::Client c("127.0.0.1", port_);
@@ -81,6 +82,14 @@ public:
     // Body of a control request, "(no answer)" without one.
     std::string control(const std::string& pathAndQuery) const {
         auto r = client().Get("/__control/" + pathAndQuery);
+        return r ? r->body : "(no answer)";
+    }
+
+    // Queues a forced reply with this body (any length, any bytes) and the other
+    // options of `query` ("gzip=1", "truncate=1", ...).
+    std::string forceBody(const std::string& body, const std::string& query = "") const {
+        auto r = client().Post("/__control/next" + (query.empty() ? "" : "?" + query), body,
+                               "application/octet-stream");
         return r ? r->body : "(no answer)";
     }
 
