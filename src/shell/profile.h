@@ -21,7 +21,7 @@ enum ListKind { kOrdinaryList = 0, kWatchlistList = 1, kMyPZRList = 2 };
 constexpr int kPersistedColumns = 10;
 
 struct ColumnLayout {
-    std::array<int, kPersistedColumns> position{};  // display position per column
+    std::array<int, kPersistedColumns> position{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};  // display position
     std::array<int, kPersistedColumns> width{};
     int SortCol = 1;
     int SortDir = 0;  // 0 ascending, 1 descending
@@ -46,7 +46,7 @@ struct RunningState {
 // the profile file by their writers (writeString/writeInteger/writeBool), so they
 // survive a re-read of the settings.
 class Profile {
-  public:
+public:
     explicit Profile(std::filesystem::path programDir);
 
     const std::filesystem::path& programDir() const { return programDir_; }
@@ -93,7 +93,7 @@ class Profile {
     // Names the profile in the selector (the configuration dialog's save).
     bool selectProfile(std::string_view userName, std::string* error = nullptr);
 
-  private:
+private:
     bool update(const std::function<void(IniFile&)>& change, std::string* error);
 
     std::filesystem::path programDir_;

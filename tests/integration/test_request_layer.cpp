@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "core/files.h"
@@ -99,7 +100,9 @@ TEST_F(RequestFixture, ReplyTokensAreHandledInOrder) {
         EXPECT_EQ(ui.notices, c.notices) << c.body.substr(0, 20);
         const bool boxExpected = c.result == "ERROR";
         ASSERT_EQ(ui.messages.size(), boxExpected ? 1u : 0u) << c.body.substr(0, 20);
-        if (boxExpected) EXPECT_EQ(ui.messages[0].text, c.message);
+        if (boxExpected) {
+            EXPECT_EQ(ui.messages[0].text, c.message);
+        }
         ui.answers.clear();
     }
     EXPECT_TRUE(ui.opened.empty());  // every update box was cancelled
@@ -116,7 +119,7 @@ TEST_F(RequestFixture, UpdateBoxOkOpensTheUpdatePage) {
 
 TEST_F(RequestFixture, TransportFailuresEndInTheConnectionDialog) {
     TConnThread::setReadTimeoutMs(400);
-    for (const std::string& fault :
+    for (const std::string fault :
          {"status=500", "status=404", "delay_ms=2000", "hang=1", "truncate=1"}) {
         ui.messages.clear();
         ui.notices.clear();
@@ -232,4 +235,34 @@ TEST_F(RequestFixture, SaveToWritesWholeFilesOnly) {
     EXPECT_EQ(download(dir / "file" / "below.bin"), TConnThread::kFailed);
     EXPECT_FALSE(std::filesystem::exists(dir / "cut.bin"));
     EXPECT_FALSE(std::filesystem::exists(dir / "cut.bin.part"));
+}
+
+TEST_F(RequestFixture, ProxyCredentialsGoToTheProxyOnlyWhenAsked) {
+    // A stand-in proxy that answers everything itself and notes what it was sent.
+    httplib::Server proxy;
+    std::mutex m;
+    std::vector<std::pair<std::string, std::string>> seen;  // target, Proxy-Authorization
+    proxy.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(m);
+        seen.emplace_back(req.target, req.get_header_value("Proxy-Authorization"));
+        res.set_content("OK", "text/plain");
+    });
+    const int port = proxy.bind_to_any_port("127.0.0.1");
+    std::thread t([&] { proxy.listen_after_bind(); });
+
+    conn.Server = "127.0.0.1";
+    conn.Port = port;
+    conn.ProxyUsername = "proxyuser";
+    conn.ProxyPassword = "proxy:pass";
+    for (bool authReq : {false, true}) {
+        conn.AuthReq = authReq;
+        EXPECT_EQ(ping(), "OK");
+    }
+    proxy.stop();
+    t.join();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, server.base() + "ping.php");  // the whole address, to the proxy
+    EXPECT_TRUE(seen[0].second.empty());
+    EXPECT_TRUE(seen[1].second == "Basic cHJveHl1c2VyOnByb3h5OnBhc3M=");
+    EXPECT_TRUE(server.requestLog().empty());  // nothing went past the proxy
 }

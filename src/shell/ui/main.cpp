@@ -1,4 +1,9 @@
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -6,6 +11,33 @@
 #include "shell/instance_lock.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/single_instance.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    char c = 1;
+    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+// A logout or `kill` closes the window as the user would, so the settings are saved.
+void closeOnTermination(QWidget& window) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char c;
+        [[maybe_unused]] ssize_t n = ::read(signalPipe[0], &c, 1);
+        window.close();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace pzr;
@@ -24,6 +56,7 @@ int main(int argc, char** argv) {
 
     TfrmMain w(start);
     QObject::connect(&instance, &SingleInstance::received, &w, &TfrmMain::onHandOff);
+    closeOnTermination(w);
     w.show();
     return app.exec();
 }

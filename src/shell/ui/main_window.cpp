@@ -12,6 +12,7 @@
 #include "core/app_flags.h"
 #include "core/clock.h"
 #include "core/files.h"
+#include "core/ini.h"
 #include "protocol/auth.h"
 #include "protocol/machine_id.h"
 #include "shell/protocol_registration.h"
@@ -76,6 +77,11 @@ void TfrmMain::applySettingsToWidgets() {
     if (s.Left && s.Top && s.Width && s.Height && *s.Width > 100 && *s.Height > 100)
         setGeometry(*s.Left, *s.Top, *s.Width, *s.Height);
     ListHeader_->setText(QString::fromStdString(CurrentHeader_));
+    // Until the post list arrives: the stored layout, so closing writes it back unchanged.
+    if (profile_.hasUser())
+        columns_ = readColumnLayout(IniFile::load(profile_.profileFile()),
+                                    listKindFromHeader(CurrentHeader_),
+                                    {20, 70, 40, 30, 500, 20, 200, 20, 100, 100});
 }
 
 void TfrmMain::ValidateDBsTimer() {
