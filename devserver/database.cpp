@@ -41,6 +41,13 @@ CREATE INDEX PostsStamp ON Posts (Stamp);
 CREATE INDEX PostsPoster ON Posts (Poster);
 )sql";
 
+// Version 2: a newsgroup remembers when it was added (0 = from the start), and a packet
+// never holds posts on both sides of a cut, so published packets keep their contents.
+constexpr const char* kSchema2 = R"sql(
+ALTER TABLE Newsgroups ADD COLUMN Added INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE PacketCuts (Updated INTEGER PRIMARY KEY);
+)sql";
+
 }  // namespace
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
@@ -79,6 +86,10 @@ void Statement::reset() {
     sqlite3_clear_bindings(st_);
 }
 
+bool Statement::isNull(int column) const {
+    return sqlite3_column_type(st_, column) == SQLITE_NULL;
+}
+
 int64_t Statement::integer(int column) const {
     return sqlite3_column_int64(st_, column);
 }
@@ -112,9 +123,32 @@ void Database::exec(std::string_view sql) {
     }
 }
 
+std::optional<int64_t> Database::integer(std::string_view sql) {
+    Statement st(db_, sql);
+    if (!st.step() || st.isNull(0)) return std::nullopt;
+    return st.integer(0);
+}
+
+int64_t Database::changes() {
+    return sqlite3_changes64(db_);
+}
+
 void Database::createSchema() {
     exec(kSchema);
+    exec(kSchema2);
     setMeta("schema", std::to_string(kSchemaVersion));
+}
+
+bool Database::upgradeSchema() {
+    int version = schemaVersion();
+    if (version == 1) {
+        Transaction t(*this);
+        exec(kSchema2);
+        setMeta("schema", std::to_string(kSchemaVersion));
+        t.commit();
+        version = kSchemaVersion;
+    }
+    return version == kSchemaVersion;
 }
 
 int Database::schemaVersion() {
@@ -134,6 +168,19 @@ std::optional<std::string> Database::meta(std::string_view key) {
 void Database::setMeta(std::string_view key, std::string_view value) {
     Statement st(db_, "INSERT OR REPLACE INTO Meta (Key, Value) VALUES (?, ?)");
     st.bind(1, key).bind(2, value).run();
+}
+
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.exec("BEGIN");
+}
+
+Transaction::~Transaction() {
+    if (open_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit() {
+    db_.exec("COMMIT");
+    open_ = false;
 }
 
 namespace {

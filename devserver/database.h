@@ -32,6 +32,7 @@ public:
     void run();
     void reset();
 
+    bool isNull(int column) const;
     int64_t integer(int column) const;
     std::string text(int column) const;
 
@@ -50,7 +51,7 @@ struct Member {
 // The stand-in's own database. The connection is serialized, so handler threads may share it.
 class Database {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     // Opens an existing file or creates an empty one with `create`.
     Database(const std::filesystem::path& file, bool create);
@@ -60,10 +61,16 @@ public:
 
     sqlite3* handle() const { return db_; }
     void exec(std::string_view sql);
+    // The first column of the first row, or nullopt (no row, or NULL).
+    std::optional<int64_t> integer(std::string_view sql);
+    // Rows changed by the last statement on this connection.
+    int64_t changes();
 
     void createSchema();
     // Schema version written by createSchema; 0 for a file that is not ours.
     int schemaVersion();
+    // Brings a file of an older version up to date; false for a file that is not ours.
+    bool upgradeSchema();
 
     std::optional<std::string> meta(std::string_view key);
     void setMeta(std::string_view key, std::string_view value);
@@ -74,6 +81,20 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+};
+
+// BEGIN at construction; rolled back when it ends without commit().
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& db_;
+    bool open_ = true;
 };
 
 }  // namespace pzr::dev

@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
             seedFile(dbFile, settings);
         }
         db = std::make_unique<Database>(dbFile, false);
-        if (db->schemaVersion() != Database::kSchemaVersion)
+        if (!db->upgradeSchema())
             return fail(dbFile.string() +
                         " is not a database of this pzr-devserver; remove it to seed a new one");
     } catch (const std::exception& e) {

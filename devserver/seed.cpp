@@ -357,73 +357,94 @@ std::string groupsText(Random& rng, const std::vector<int64_t>& pool) {
 
 }  // namespace
 
+PostMaker::PostMaker(std::vector<std::string> posters, const std::vector<Newsgroup>& newsgroups)
+    : posters_(std::move(posters)), groupPools_(groupsByCategory(newsgroups)) {}
+
+PostRow PostMaker::make(Random& rng, int64_t index, int64_t id, int64_t stamp, int64_t now) const {
+    PostRow p;
+    p.id = id;
+    p.stamp = stamp;
+    p.cat = int64_t(rng.weighted(kCategoryWeights));
+    const int cat = int(p.cat);
+    Codes codes = chooseCodes(rng, cat);
+    Naming naming = cat == 0   ? movieNaming(rng, codes)
+                    : cat == 1 ? audioNaming(rng, codes)
+                    : cat == 2 ? gameNaming(rng, codes)
+                               : appNaming(rng, codes);
+    if (index % 97 == 3) {
+        std::string_view tricky = kTrickyTitles[size_t(index / 97) % kTrickyTitles.size()];
+        naming = {std::string(tricky), std::string(tricky)};
+    }
+    p.status = int64_t(rng.weighted(kStatusWeights)) - 2;
+    p.updated = stamp;
+    if (p.status == -2 || rng.chance(0.35))
+        p.updated += int64_t(rng.below(uint64_t(std::max<int64_t>(now - stamp, 0)) + 1));
+    p.poster = posters_.empty()
+                   ? std::string(kDemoUser)
+                   : posters_[size_t(double(posters_.size()) * rng.unit() * rng.unit())];
+    p.tag = rng.chance(0.45) ? std::string(rng.pick(kTags[cat])) : "";
+    p.fname = fileName(naming.fileBase, rng.pick(kReleaseGroups));
+    p.link = std::string(kLinkBases[cat]) + std::to_string(100000 + rng.below(900000));
+    p.groups = groupsText(rng, groupPools_[cat]);
+    p.scat = codes[0][0];
+    p.rating = int64_t(200 * rng.unit() * rng.unit() * rng.unit());
+    p.tags = tagsText(codes);
+    p.title = naming.title;
+    p.description = "[b]" + naming.title + "[/b]\n" + std::string(rng.pick(kSentences[cat]));
+    return p;
+}
+
+PostWriter::PostWriter(Database& db)
+    : insert_(db.handle(),
+              "INSERT INTO Posts (ID, Status, FName, Title, Poster, Link, Stamp, Groups, Cat, "
+              "SCat, Updated, Rating, Tags, Tag, Description) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") {}
+
+void PostWriter::insert(const PostRow& p) {
+    insert_.bind(1, p.id)
+        .bind(2, p.status)
+        .bind(3, p.fname)
+        .bind(4, p.title)
+        .bind(5, p.poster)
+        .bind(6, p.link)
+        .bind(7, p.stamp)
+        .bind(8, p.groups)
+        .bind(9, p.cat)
+        .bind(10, p.scat)
+        .bind(11, p.updated)
+        .bind(12, p.rating)
+        .bind(13, p.tags)
+        .bind(14, p.tag)
+        .bind(15, p.description)
+        .run();
+}
+
 void seedDatabase(Database& db, const SeedSettings& settings,
                   const std::vector<Newsgroup>& newsgroups) {
     Random rng(settings.seed);
     const int64_t now = settings.now;
-    db.exec("PRAGMA synchronous = OFF; BEGIN");
-    try {
-        db.createSchema();
-        db.setMeta("seed", std::to_string(settings.seed));
-        db.setMeta("posts", std::to_string(settings.posts));
-        db.setMeta("now", std::to_string(now));
+    db.exec("PRAGMA synchronous = OFF");
+    Transaction transaction(db);
+    db.createSchema();
+    db.setMeta("seed", std::to_string(settings.seed));
+    db.setMeta("posts", std::to_string(settings.posts));
+    db.setMeta("now", std::to_string(now));
 
-        Statement group(db.handle(), "INSERT INTO Newsgroups (ID, Name) VALUES (?, ?)");
-        for (const Newsgroup& g : newsgroups) group.bind(1, g.id).bind(2, g.name).run();
+    Statement group(db.handle(), "INSERT INTO Newsgroups (ID, Name) VALUES (?, ?)");
+    for (const Newsgroup& g : newsgroups) group.bind(1, g.id).bind(2, g.name).run();
 
-        std::vector<std::string> posters = seedMembers(db, rng, now);
-        auto pools = groupsByCategory(newsgroups);
-
-        Statement post(db.handle(),
-                       "INSERT INTO Posts (ID, Status, FName, Title, Poster, Link, Stamp, Groups, "
-                       "Cat, SCat, Updated, Rating, Tags, Tag, Description) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        const int64_t start = now - kSpan;
-        const double slot = settings.posts > 0 ? double(kSpan) / double(settings.posts) : 0;
-        int64_t id = 200000;
-        for (int64_t i = 0; i < settings.posts; ++i) {
-            id += 1 + int64_t(rng.below(3));
-            // One stamp per slot keeps the stamps rising with the IDs.
-            int64_t stamp = start + int64_t((double(i) + rng.unit()) * slot);
-            int cat = int(rng.weighted(kCategoryWeights));
-            Codes codes = chooseCodes(rng, cat);
-            Naming naming = cat == 0   ? movieNaming(rng, codes)
-                            : cat == 1 ? audioNaming(rng, codes)
-                            : cat == 2 ? gameNaming(rng, codes)
-                                       : appNaming(rng, codes);
-            if (i % 97 == 3) {
-                std::string_view tricky = kTrickyTitles[size_t(i / 97) % kTrickyTitles.size()];
-                naming = {std::string(tricky), std::string(tricky)};
-            }
-            int status = int(rng.weighted(kStatusWeights)) - 2;
-            int64_t updated = stamp;
-            if (status == -2 || rng.chance(0.35))
-                updated += int64_t(rng.below(uint64_t(now - stamp) + 1));
-            const std::string& poster =
-                posters[size_t(double(posters.size()) * rng.unit() * rng.unit())];
-            std::string tag = rng.chance(0.45) ? std::string(rng.pick(kTags[cat])) : "";
-            post.bind(1, id)
-                .bind(2, int64_t(status))
-                .bind(3, fileName(naming.fileBase, rng.pick(kReleaseGroups)))
-                .bind(4, naming.title)
-                .bind(5, poster)
-                .bind(6, std::string(kLinkBases[cat]) + std::to_string(100000 + rng.below(900000)))
-                .bind(7, stamp)
-                .bind(8, groupsText(rng, pools[cat]))
-                .bind(9, int64_t(cat))
-                .bind(10, int64_t(codes[0][0]))
-                .bind(11, updated)
-                .bind(12, int64_t(200 * rng.unit() * rng.unit() * rng.unit()))
-                .bind(13, tagsText(codes))
-                .bind(14, tag)
-                .bind(15, "[b]" + naming.title + "[/b]\n" + std::string(rng.pick(kSentences[cat])))
-                .run();
-        }
-        db.exec("COMMIT");
-    } catch (...) {
-        db.exec("ROLLBACK");
-        throw;
+    PostMaker maker(seedMembers(db, rng, now), newsgroups);
+    PostWriter writer(db);
+    const int64_t start = now - kSpan;
+    const double slot = settings.posts > 0 ? double(kSpan) / double(settings.posts) : 0;
+    int64_t id = 200000;
+    for (int64_t i = 0; i < settings.posts; ++i) {
+        id += 1 + int64_t(rng.below(3));
+        // One stamp per slot keeps the stamps rising with the IDs.
+        int64_t stamp = start + int64_t((double(i) + rng.unit()) * slot);
+        writer.insert(maker.make(rng, i, id, stamp, now));
     }
+    transaction.commit();
 }
 
 }  // namespace pzr::dev

@@ -1,11 +1,11 @@
 #include "service.h"
 
 #include <httplib.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <thread>
 
+#include "compression.h"
 #include "control.h"
 #include "core/text.h"
 #include "endpoints/endpoint.h"
@@ -19,29 +19,13 @@ using namespace std::chrono_literals;
 constexpr size_t kWorkers = 16;
 constexpr auto kHangLimit = 15min;
 
-std::string gzipCompress(std::string_view data) {
-    z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK)
-        return std::string(data);
-    std::string out(deflateBound(&zs, uLong(data.size())), '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = uInt(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = uInt(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
-
 // The body goes out byte for byte through a provider, so the library never compresses it
 // on its own, and a truncated reply can announce its full length.
 void send(httplib::Response& res, Reply reply, const ForcedReply& how) {
     res.status = reply.status;
     std::string body = std::move(reply.body);
     if (how.gzip) {
-        body = gzipCompress(body);
+        body = deflateData(body, StreamHeader::Gzip);
         res.set_header("Content-Encoding", "gzip");
     }
     if (body.empty()) {
