@@ -1,57 +1,185 @@
 #include "control.h"
 
+#include <algorithm>
 #include <charconv>
+
+#include "core/codec.h"
+#include "options.h"
+#include "post_changes.h"
 
 namespace pzr::dev {
 namespace {
 
 constexpr int kMaxDelayMs = 600000;
+constexpr int64_t kMaxRating = 1000000;
+constexpr size_t kMaxText = 1000;  // bytes of a title or newsgroup name
 
 Reply bad(std::string_view why) {
     return {400, "ERROR " + std::string(why) + "\n", kPlainText};
 }
 
-std::optional<int> number(const std::string& text, int low, int high) {
-    int v = 0;
+Reply notFound(std::string_view why) {
+    return {404, "ERROR " + std::string(why) + "\n", kPlainText};
+}
+
+std::optional<int64_t> number(const std::string& text, int64_t low, int64_t high) {
+    int64_t v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high)
         return std::nullopt;
     return v;
 }
 
-// One forced reply from the query of "next": body, status, delay_ms, gzip, truncate, hang.
+std::optional<PacketFault::Kind> faultKind(std::string_view name) {
+    if (name == "truncate") return PacketFault::Truncate;
+    if (name == "notxml") return PacketFault::NotXml;
+    if (name == "missing-child") return PacketFault::MissingChild;
+    return std::nullopt;
+}
+
+// One forced reply from the query of "next": match, body, status, delay_ms, gzip,
+// truncate, hang, packet (with child and at).
 Reply queueNext(const Target& target, const std::string* posted, ControlState& state) {
     ForcedReply r;
     if (posted) r.body = *posted;
+    bool childOrAt = false;
     for (const auto& [key, value] : target.params) {
-        if (key == "body") {
+        if (key == "match") {
+            r.match = value;
+        } else if (key == "body") {
             r.body = value;
         } else if (key == "status" || key == "delay_ms") {
             auto v = key == "status" ? number(value, 100, 599) : number(value, 0, kMaxDelayMs);
             if (!v) return bad("bad value of " + key);
-            (key == "status" ? r.status : r.delayMs) = *v;
+            (key == "status" ? r.status : r.delayMs) = int(*v);
         } else if (key == "gzip" || key == "truncate" || key == "hang") {
             auto v = number(value, 0, 1);
             if (!v) return bad(key + " takes 0 or 1");
             (key == "gzip" ? r.gzip : key == "truncate" ? r.truncate : r.hang) = *v == 1;
+        } else if (key == "packet") {
+            auto kind = faultKind(value);
+            if (!kind) return bad("packet takes truncate, notxml or missing-child");
+            r.packet.kind = *kind;
+        } else if (key == "child") {
+            if (std::find(kPostElements.begin(), kPostElements.end(), value) == kPostElements.end())
+                return bad("child must name an element of a post");
+            r.packet.child = value;
+            childOrAt = true;
+        } else if (key == "at") {
+            auto v = number(value, 1, UpdateFeed::kBigSize * 1000);
+            if (!v) return bad("bad value of at");
+            r.packet.at = *v;
+            childOrAt = true;
         } else {
             return bad("unknown parameter " + key);
         }
     }
+    if (childOrAt && r.packet.kind != PacketFault::MissingChild)
+        return bad("child and at go with packet=missing-child");
     if (!state.queue(std::move(r))) return bad("too many forced replies queued");
     return textReply("OK");
+}
+
+// Checks the parameters of a data command against those it knows and those it needs.
+std::optional<Reply> badParams(const Target& target, std::initializer_list<std::string_view> known,
+                               std::initializer_list<std::string_view> required) {
+    for (const auto& [key, value] : target.params)
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            return bad("unknown parameter " + key);
+    for (std::string_view key : required)
+        if (!target.param(key)) return bad("missing parameter " + std::string(key));
+    return std::nullopt;
+}
+
+// Numbers, one per line.
+Reply lines(const std::vector<int64_t>& values) {
+    std::string out;
+    for (int64_t v : values) out += std::to_string(v) + "\n";
+    return {200, out, kPlainText};
+}
+
+// A title or name as UTF-8 (the client sends Windows-1252).
+std::optional<std::string> text(const std::string& value) {
+    if (value.empty() || value.size() > kMaxText) return std::nullopt;
+    return decodeLegacyText(value);
+}
+
+Reply addPostsCommand(const Target& target, const ControlContext& c) {
+    if (auto error = badParams(target, {"count"}, {"count"})) return *error;
+    auto count = number(*target.param("count"), 1, kMaxAddedPosts);
+    if (!count) return bad("count takes 1.." + std::to_string(kMaxAddedPosts));
+    auto names = addPosts(c.db, c.feed, *count, kMaxPosts);
+    if (!names) return bad("more than " + std::to_string(kMaxPosts) + " posts");
+    return lines(*names);
+}
+
+Reply updatePostCommand(const Target& target, const ControlContext& c) {
+    if (auto error = badParams(target, {"id", "title", "status", "rating"}, {"id"})) return *error;
+    auto id = number(*target.param("id"), 1, INT64_MAX);
+    if (!id) return bad("bad value of id");
+    PostEdit edit;
+    if (const std::string* title = target.param("title")) {
+        edit.title = text(*title);
+        if (!edit.title) return bad("title takes 1.." + std::to_string(kMaxText) + " bytes");
+    }
+    if (const std::string* status = target.param("status")) {
+        edit.status = number(*status, -2, 3);
+        if (!edit.status) return bad("status takes -2..3");
+    }
+    if (const std::string* rating = target.param("rating")) {
+        edit.rating = number(*rating, -kMaxRating, kMaxRating);
+        if (!edit.rating) return bad("bad value of rating");
+    }
+    auto name = updatePost(c.db, c.feed, *id, edit);
+    if (!name) return notFound("no post " + std::to_string(*id));
+    return lines({*name});
+}
+
+Reply setRatingCommand(const Target& target, const ControlContext& c) {
+    if (auto error = badParams(target, {"id", "rating"}, {"id", "rating"})) return *error;
+    auto id = number(*target.param("id"), 1, INT64_MAX);
+    auto rating = number(*target.param("rating"), -kMaxRating, kMaxRating);
+    if (!id || !rating) return bad("bad value of id or rating");
+    if (!setRating(c.db, c.feed, *id, *rating)) return notFound("no post " + std::to_string(*id));
+    return textReply("OK");
+}
+
+Reply addGroupCommand(const Target& target, const ControlContext& c) {
+    if (auto error = badParams(target, {"id", "name"}, {"id", "name"})) return *error;
+    // The client keeps five characters of an identifier.
+    auto id = number(*target.param("id"), 1, 99999);
+    auto name = text(*target.param("name"));
+    if (!id || !name)
+        return bad("id takes 1..99999, name 1.." + std::to_string(kMaxText) + " bytes");
+    addNewsgroup(c.db, c.feed, *id, *name);
+    return textReply("OK");
+}
+
+Reply packetsCommand(const Target& target, const ControlContext& c) {
+    if (auto error = badParams(target, {}, {})) return *error;
+    std::string out;
+    for (const Packet& p : *c.feed.packets())
+        out += std::string(p.kind == PacketKind::Big ? "big" : "ordinary") + "\t" +
+               std::to_string(p.name) + "\t" + std::to_string(p.count) + "\t" +
+               std::to_string(p.firstId) + "\t" + std::to_string(p.lastId) + "\n";
+    return {200, out, kPlainText};
 }
 
 }  // namespace
 
 Reply handleControl(std::string_view name, const Target& target, const std::string* posted,
-                    ControlState& state) {
-    if (name == "next") return queueNext(target, posted, state);
-    if (name == "requests") return {200, state.requestLog(), kPlainText};
+                    const ControlContext& context) {
+    if (name == "next") return queueNext(target, posted, context.state);
+    if (name == "requests") return {200, context.state.requestLog(), kPlainText};
     if (name == "reset") {
-        state.reset();
+        context.state.reset();
         return textReply("OK");
     }
+    if (name == "add-posts") return addPostsCommand(target, context);
+    if (name == "update-post") return updatePostCommand(target, context);
+    if (name == "set-rating") return setRatingCommand(target, context);
+    if (name == "add-group") return addGroupCommand(target, context);
+    if (name == "packets") return packetsCommand(target, context);
     return {404, "Not Found\n", kPlainText};
 }
 

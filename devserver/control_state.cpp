@@ -9,12 +9,15 @@ bool ControlState::queue(ForcedReply reply) {
     return true;
 }
 
-std::optional<ForcedReply> ControlState::take() {
+std::optional<ForcedReply> ControlState::take(std::string_view target) {
     std::lock_guard lock(mutex_);
-    if (queue_.empty()) return std::nullopt;
-    ForcedReply r = std::move(queue_.front());
-    queue_.pop_front();
-    return r;
+    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+        if (!target.starts_with(it->match)) continue;
+        ForcedReply r = std::move(*it);
+        queue_.erase(it);
+        return r;
+    }
+    return std::nullopt;
 }
 
 void ControlState::log(std::string line) {

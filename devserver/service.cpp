@@ -9,6 +9,7 @@
 #include "control.h"
 #include "core/text.h"
 #include "endpoints/endpoint.h"
+#include "static_files.h"
 
 namespace pzr::dev {
 namespace {
@@ -62,10 +63,11 @@ struct Service::Impl {
     Database& db;
     RequestChecker checker;
     ControlState control;
+    UpdateFeed feed;
     httplib::Server server;
 
     Impl(Database& d, AppHashes& hashes, std::string constant)
-        : db(d), checker(std::move(constant), d, hashes) {}
+        : db(d), checker(std::move(constant), d, hashes), feed(d) {}
 
     void handle(const httplib::Request& req, httplib::Response& res);
     Reply answer(const Endpoint& endpoint, const Target& target, const Member& member,
@@ -77,19 +79,24 @@ void Service::Impl::handle(const httplib::Request& req, httplib::Response& res) 
     if (startsWith(target.path, kControlPath)) {
         std::string_view name = std::string_view(target.path).substr(kControlPath.size());
         const std::string* posted = req.method == "POST" ? &req.body : nullptr;
-        send(res, handleControl(name, target, posted, control), {});
+        send(res, handleControl(name, target, posted, {control, db, feed}), {});
         return;
     }
 
-    ForcedReply how = control.take().value_or(ForcedReply{});
+    ForcedReply how = control.take(req.target).value_or(ForcedReply{});
     std::string host = req.get_header_value("Host");
     std::string authorization = req.get_header_value("Authorization");
     std::string userAgent = req.get_header_value("User-Agent");
 
-    const Endpoint* endpoint = endpointFor(target.path);
+    // Static files are unsigned; everything else must be a signed request to an endpoint.
+    std::optional<Reply> file = serveStatic(target.path, feed, how.packet);
+    const Endpoint* endpoint = file ? nullptr : endpointFor(target.path);
     std::optional<Member> member;
     if (endpoint) member = checker.check({host, req.target, authorization, userAgent});
-    const char* verdict = !endpoint ? "NOTFOUND" : member ? "OK" : "UNAUTH";
+    const char* verdict = file        ? (file->status == 200 ? "STATIC" : "NOTFOUND")
+                          : !endpoint ? "NOTFOUND"
+                          : member    ? "OK"
+                                      : "UNAUTH";
 
     auto credentials = parseBasicAuth(authorization);
     control.log(logField(req.target) + "\t" + logField(credentials ? credentials->user : "") +
@@ -107,6 +114,8 @@ void Service::Impl::handle(const httplib::Request& req, httplib::Response& res) 
         reply = {how.status ? how.status : 200, *how.body, kPlainText};
     else if (how.status)
         reply = {how.status, "status " + std::to_string(how.status) + "\n", kPlainText};
+    else if (file)
+        reply = std::move(*file);
     else if (!endpoint)
         reply = {404, "Not Found\n", kPlainText};
     else if (!member)
@@ -119,7 +128,7 @@ void Service::Impl::handle(const httplib::Request& req, httplib::Response& res) 
 Reply Service::Impl::answer(const Endpoint& endpoint, const Target& target, const Member& member,
                             const std::string& host) {
     try {
-        return endpoint.handler({target, member, db, host});
+        return endpoint.handler({target, member, db, host, feed});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pzr-devserver: %s failed: %s\n", target.path.c_str(), e.what());
         return {500, "internal error\n", kPlainText};

@@ -4,6 +4,7 @@
 #include "database.h"
 #include "reply.h"
 #include "target.h"
+#include "update_feed.h"
 
 namespace pzr::dev {
 
@@ -13,6 +14,7 @@ struct Call {
     const Member& member;
     Database& db;
     std::string_view host;  // Host header, for addresses that point back at us
+    UpdateFeed& feed;
 };
 
 using EndpointFn = Reply (*)(const Call&);
@@ -27,5 +29,6 @@ const Endpoint* findEndpoint(std::string_view name);
 
 // One function per endpoint, each in its own file; routes.cpp lists them.
 Reply ping(const Call& call);
+Reply updateIndex(const Call& call);
 
 }  // namespace pzr::dev

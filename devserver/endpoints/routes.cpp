@@ -8,6 +8,7 @@ namespace {
 // Adding an endpoint: write its function in its own file and add one row here.
 constexpr std::array kEndpoints = {
     Endpoint{"ping.php", ping},
+    Endpoint{"xml.php", updateIndex},
 };
 
 }  // namespace
