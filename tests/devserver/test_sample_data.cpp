@@ -1,7 +1,6 @@
 // The seeded sample database: deterministic, and every post something the client can
 // store and show.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <array>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "sqlite_rows.h"
 #include "support/devserver_process.h"
 
 using namespace pzr;
@@ -26,28 +26,6 @@ constexpr std::array<std::array<int, 4>, 4> kGroupSizes{{
     {14, 5, 13, 0},
     {6, 26, 0, 0},
 }};
-
-using Rows = std::vector<std::vector<std::string>>;
-
-Rows query(const std::filesystem::path& file, const std::string& sql) {
-    Rows rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                auto& row = rows.emplace_back();
-                for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                    row.emplace_back(t ? t : "NULL");
-                }
-            }
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return rows;
-}
 
 std::string digest(const std::filesystem::path& file) {
     std::string all;
@@ -118,10 +96,19 @@ TEST(DevServerSampleData, AccountsIncludeTheFixedDemoAndTestAccounts) {
     EXPECT_TRUE(passwords["tester"] == "geheim");
 }
 
-TEST(DevServerSampleData, EveryPostIsValidForTheClient) {
+TEST(DevServerSampleData, EveryPostIsValidForTheClientAlsoThoseAddedLater) {
     TempDir dir;
     ASSERT_EQ(seed(dir / "a.db", "3", "3000").first, 0);
     const auto file = dir / "a.db";
+    // Posts added through the control interface follow the same rules; they are fresh
+    // (Stamp = Updated), one second apart after the newest.
+    constexpr int kAdded = 400;
+    {
+        RunningDevServer server({"--db", file.string()});
+        ASSERT_NE(server.port(), 0);
+        EXPECT_EQ(server.controlLines("add-posts?count=" + std::to_string(kAdded)).size(), 4u);
+        ASSERT_EQ(server.stop(), 0);
+    }
 
     // The newsgroups are those of newsgroups.tsv, which the client's build also uses.
     std::set<std::string> groupIds;
@@ -144,7 +131,8 @@ TEST(DevServerSampleData, EveryPostIsValidForTheClient) {
     const Rows posts = query(file,
                              "SELECT ID, Status, Title, Poster, Link, Stamp, Groups, Cat, SCat, "
                              "Updated, Rating, Tags, FName FROM Posts ORDER BY ID");
-    ASSERT_EQ(posts.size(), 3000u);
+    ASSERT_EQ(posts.size(), 3000u + kAdded);
+    const int64_t newest = kNow + kAdded;  // the seeded posts end just before kNow
     for (const auto& p : posts) {
         const std::string& id = p[0];
         int status = std::stoi(p[1]), cat = std::stoi(p[7]), rating = std::stoi(p[10]);
@@ -156,8 +144,9 @@ TEST(DevServerSampleData, EveryPostIsValidForTheClient) {
         EXPECT_FALSE(p[2].empty() || p[12].empty()) << id;
         EXPECT_TRUE(members.count(p[3])) << id << " poster " << p[3];
         EXPECT_TRUE(startsWith(p[4], "http://") || startsWith(p[4], "https://")) << id;
-        EXPECT_TRUE(stamp >= kNow - kFiveWeeks && stamp <= kNow) << id;
-        EXPECT_TRUE(updated >= stamp && updated <= kNow) << id;
+        EXPECT_TRUE(stamp >= kNow - kFiveWeeks && stamp <= newest) << id;
+        EXPECT_TRUE(updated >= stamp && updated <= newest) << id;
+        EXPECT_TRUE(stamp <= kNow || updated == stamp) << id << ": an added post is fresh";
         EXPECT_GE(stamp, lastStamp) << id << ": IDs rise with Stamp";
         lastStamp = stamp;
         EXPECT_TRUE(rating >= 0 && rating <= 200) << id;
@@ -182,6 +171,6 @@ TEST(DevServerSampleData, EveryPostIsValidForTheClient) {
     }
     EXPECT_EQ(statuses, (std::set<int>{-2, -1, 0, 1, 2, 3}));
     EXPECT_EQ(categories, (std::set<int>{0, 1, 2, 3}));
-    EXPECT_GT(lowRated, 3000 / 2) << "ratings are skewed low";
+    EXPECT_GT(lowRated, int(posts.size()) / 2) << "ratings are skewed low";
     for (const auto& [text, seen] : tricky) EXPECT_TRUE(seen) << "no title holds " << text;
 }

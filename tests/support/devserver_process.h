@@ -79,6 +79,25 @@ public:
         return r ? r->body : "(no answer)";
     }
 
+    // Signed request of the test account with the known hash, as the client sends it.
+    httplib::Result signedGet(const std::string& target) const {
+        return get(target, "tester", "geheim", kKnownHash, kKnownHash);
+    }
+
+    // Unsigned request as the client's packet download sends it (static files).
+    httplib::Result staticGet(const std::string& target) const {
+        return client().Get(
+            target,
+            {{"User-Agent", "3.8.5"}, {"Accept-Encoding", "gzip"}, {"Connection", "Keep-Alive"}});
+    }
+
+    // The lines of a control answer, without the empty one after the last line break.
+    std::vector<std::string> controlLines(const std::string& pathAndQuery) const {
+        std::vector<std::string> lines = split(control(pathAndQuery), '\n');
+        if (!lines.empty() && lines.back().empty()) lines.pop_back();
+        return lines;
+    }
+
     // Body of a control request, "(no answer)" without one.
     std::string control(const std::string& pathAndQuery) const {
         auto r = client().Get("/__control/" + pathAndQuery);
@@ -93,11 +112,7 @@ public:
         return r ? r->body : "(no answer)";
     }
 
-    std::vector<std::string> requestLog() const {
-        std::vector<std::string> lines = split(control("requests"), '\n');
-        if (!lines.empty() && lines.back().empty()) lines.pop_back();
-        return lines;
-    }
+    std::vector<std::string> requestLog() const { return controlLines("requests"); }
 
     // SIGTERM; the exit code, or nullopt when it did not end.
     std::optional<int> stop() {
