@@ -1,0 +1,230 @@
+#include "preview.h"
+
+#include <QImageReader>
+#include <cstdio>
+
+namespace pzr::art {
+
+namespace {
+
+QImage load(const Output& out, std::string_view file, int index = 0) {
+    QImageReader reader(out.path(file));
+    reader.jumpToImage(index);
+    return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage cell(const QImage& strip, const Strip& s, int i) {
+    return strip.copy(i * s.width, 0, s.width, s.height);
+}
+
+QImage enlarge(const QImage& image, int factor) {
+    return image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+// Places pictures left to right, wrapping, with a caption under each.
+class Sheet {
+public:
+    Sheet() : image_(canvas(1400, 4000)) {
+        image_.fill(QColor(0xf4, 0xf6, 0xf8));
+        p_.begin(&image_);
+    }
+    void section(const QString& title) {
+        newRow();
+        y_ += 10;
+        p_.setFont(sansFont(16, true));
+        p_.setPen(brand::kInk);
+        p_.drawText(QPointF(12, y_ + 16), title);
+        y_ += 26;
+    }
+    void put(const QImage& picture, const QString& caption = {}) {
+        if (x_ + picture.width() > image_.width() - 12) newRow();
+        p_.drawImage(x_, y_, picture);
+        if (!caption.isEmpty()) {
+            p_.setFont(sansFont(10, false));
+            p_.setPen(brand::kSlate);
+            p_.drawText(QPointF(x_, y_ + picture.height() + 11), caption);
+        }
+        x_ += picture.width() + 12;
+        rowHeight_ = std::max(rowHeight_, picture.height() + (caption.isEmpty() ? 0 : 14));
+    }
+    void newRow() {
+        if (x_ > 12) y_ += rowHeight_ + 10;
+        x_ = 12;
+        rowHeight_ = 0;
+    }
+    QImage finish() {
+        newRow();
+        p_.end();
+        return image_.copy(0, 0, image_.width(), y_ + 10);
+    }
+
+private:
+    QImage image_;
+    QPainter p_;
+    int x_ = 12, y_ = 0, rowHeight_ = 0;
+};
+
+void putStrip(Sheet& sheet, const Output& out, const Strip& s, int factor) {
+    const QImage strip = load(out, s.file);
+    for (int i = 0; i < s.count; ++i)
+        sheet.put(enlarge(cell(strip, s, i), factor), QString::number(i));
+    sheet.newRow();
+}
+
+// The tree as it looks: each banner with a caption in the node's font and colour.
+QImage treeNode(const QImage& banner, int index, bool selected) {
+    static const char* kCaptions[9] = {"Overzicht (12)", "Beeld (3)",   "Geluid",
+                                       "Spelletjes",     "Applicaties", "DivX (2)",
+                                       "Lossless",       "Windows",     "PDA / Navigatie"};
+    QImage node = banner.copy();
+    QPainter p;
+    beginPainter(p, node);
+    const int cat = index == 0 ? -1 : (index - 1) % 4;
+    const bool level0 = index < 5;
+    QFont font = sansFont(level0 ? 12 : 9, !level0 || selected);
+    font.setItalic(selected);
+    p.setFont(font);
+    QColor colour = level0 ? (cat < 0 ? QColor(Qt::black) : categoryColours(cat).dark)
+                           : categoryColours(cat).dark.darker(200);
+    if (selected) colour = level0 ? Qt::white : Qt::black;
+    p.setPen(colour);
+    p.drawText(QRectF(level0 ? 4 : 16, 0, 150, node.height()), Qt::AlignVCenter, kCaptions[index]);
+    return node;
+}
+
+// A few rows of the post list with every picture in its place.
+QImage listRows(const Output& out) {
+    const QImage status = load(out, kStatus.file), rating = load(out, kRating.file);
+    const QImage gui = load(out, kGui.file), watch = load(out, kWatchlist.file);
+    const int widths[] = {20, 35, 40, 200, 20, 40};  // S, Cat, Rtg, Titel, L, WL
+    const int rowH = 18;
+    QImage rows = canvas(360, rowH * 7);
+    rows.fill(Qt::white);
+    QPainter p;
+    beginPainter(p, rows);
+    p.setFont(sansFont(11, false));
+    for (int r = 0; r < 7; ++r) {
+        const int cat = r % 4, y = r * rowH;
+        const bool header = r == 0, selected = r == 3;
+        const CategoryColours c = categoryColours(cat);
+        if (header) {
+            p.fillRect(0, y, rows.width(), rowH, c.light);
+            p.drawImage(QRect(0, y, rows.width(), rowH), cell(gui, kGui, kGuiBand + cat));
+            p.setFont(sansFont(12, true));
+            p.setPen(Qt::black);
+            p.drawText(QRect(100, y, 200, rowH), Qt::AlignVCenter, "Beeld");
+            p.setFont(sansFont(11, false));
+            continue;
+        }
+        int x = 0;
+        for (int col = 0; col < 6; ++col) {
+            const QRect box(x, y, widths[col], rowH);
+            if (selected && col == 3) p.fillRect(box, c.strong);
+            if (selected && (col == 4 || col == 5)) p.fillRect(box, c.light);
+            if (!selected && r % 2 == 0 && col != 5) p.fillRect(box, QColor(0xf0, 0xf0, 0xf0));
+            x += widths[col];
+        }
+        const QImage icons = load(out, kCategoryIcons[cat].file);
+        p.drawImage(5, y + 4, cell(status, kStatus, r == 5 ? kStatusDeleted : kStatusSpot));
+        p.drawImage(20, y + 2, cell(icons, kCategoryIcons[cat], r % kCategoryIcons[cat].count));
+        p.drawImage(57, y + 1, cell(rating, kRating, (r * 3) % 11));
+        if (selected) p.drawImage(95, y, cell(gui, kGui, kGuiCatMark + cat));
+        p.setPen(selected ? Qt::white : (r == 5 ? QColor(0xaa, 0xaa, 0xaa) : Qt::black));
+        p.drawText(QRect(selected ? 115 : 97, y, 200, rowH), Qt::AlignVCenter,
+                   "Voorbeeld van een aanmelding");
+        if (r != 4) {
+            p.drawImage(selected ? 296 : 297, y + (selected ? 0 : 1),
+                        cell(gui, kGui, selected ? kGuiLinkSelected : kGuiLink));
+        }
+        const bool watched = r % 3 == 1;
+        p.drawImage(315 + (watched ? 10 : 2), y + 1, cell(watch, kWatchlist, watched ? 1 : 0));
+    }
+    return rows;
+}
+
+QImage liveWithText(const Output& out, std::string_view kind) {
+    QImage picture = load(out, "live/" + std::string(kind) + ".bmp");
+    QPainter p;
+    beginPainter(p, picture);
+    p.setFont(sansFont(12, false));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(30, 10, 150, 75), Qt::TextWordWrap,
+               "Het overzicht is succesvol bijgewerkt. (" +
+                   QString::fromUtf8(kind.data(), kind.size()) + ")");
+    return picture;
+}
+
+}  // namespace
+
+void writeContactSheet(const Output& out, const QString& file) {
+    Sheet sheet;
+    sheet.section("Application icon, tray icons (every size), logo");
+    sheet.put(
+        load(out, kAppIcon.file).scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+        "pzr.png (1/2)");
+    for (std::string_view ico : kTrayIcons) {
+        for (int i = 0; i < int(kTrayIconSizes.size()) - 1; ++i)
+            sheet.put(load(out, ico, i),
+                      i == 0 ? QString::fromUtf8(ico.data() + 6, 10) : QString());
+        sheet.put(enlarge(load(out, ico, 0), 4), "16 px x4");
+    }
+    sheet.newRow();
+    sheet.put(enlarge(load(out, kLogo.file), 2), "logo.png x2");
+    const QImage busy = load(out, kBusyAnimation.file);
+    for (int i = 0; i < kBusyAnimation.count; ++i)
+        sheet.put(cell(busy, kBusyAnimation, i).copy(0, 0, 56, 56), QString::number(i));
+
+    sheet.section("Loading window (progress 6 placed), progress pictures");
+    QImage loading = load(out, kLoadingBackground.file);
+    {
+        QPainter p;
+        beginPainter(p, loading);
+        p.drawImage(kLoadingProgressX, kLoadingProgressY,
+                    cell(load(out, kLoadingProgress.file), kLoadingProgress, 6));
+        p.setPen(Qt::white);
+        p.setFont(sansFont(13, true));
+        p.drawText(QRectF(0, 56, 360, 22), Qt::AlignCenter,
+                   "Bezig met het downloaden van spots ..");
+        p.setFont(sansFont(11, false));
+        p.drawText(QRectF(0, 80, 360, 18), Qt::AlignCenter, "6 van de 10 pakketjes gedownload");
+    }
+    sheet.put(loading);
+    sheet.newRow();
+    putStrip(sheet, out, kLoadingProgress, 1);
+
+    sheet.section("Toolbar x1 and x2, panel arrows x2, quick filters x2");
+    putStrip(sheet, out, kToolbar, 1);
+    putStrip(sheet, out, kToolbar, 2);
+    for (const Picture& pic : kAllPictures) {
+        if (pic.width <= 24)
+            sheet.put(enlarge(load(out, pic.file), 2),
+                      QString::fromUtf8(pic.file.data() + 6, pic.file.size() - 10));
+    }
+
+    sheet.section("Tree banners with captions (x2): plain, selected");
+    const QImage plain = load(out, kTreeImages.file), selected = load(out, kTreeImages2.file);
+    for (int i = 0; i < kTreeImages.count; ++i) {
+        sheet.put(enlarge(treeNode(cell(plain, kTreeImages, i), i, false), 2), QString::number(i));
+        sheet.put(enlarge(treeNode(cell(selected, kTreeImages2, i), i, true), 2),
+                  QString::number(i));
+        sheet.newRow();
+    }
+
+    sheet.section("Post list rows (x2) and its image lists (x3)");
+    sheet.put(enlarge(listRows(out), 2));
+    sheet.newRow();
+    putStrip(sheet, out, kStatus, 3);
+    for (const Strip& s : kCategoryIcons) putStrip(sheet, out, s, 2);
+    putStrip(sheet, out, kRating, 3);
+    putStrip(sheet, out, kGui, 3);
+    putStrip(sheet, out, kWatchlist, 3);
+
+    sheet.section("Live notices with sample text");
+    for (std::string_view kind : kLiveKinds)
+        sheet.put(liveWithText(out, kind), QString::fromUtf8(kind.data(), kind.size()));
+
+    if (!sheet.finish().save(file))
+        std::fprintf(stderr, "make_art: cannot write %s\n", qPrintable(file));
+}
+
+}  // namespace pzr::art
