@@ -53,6 +53,7 @@ int runUpdate(const std::filesystem::path& home) {
         return 2;
     }
     if (!rr.storeConnected) return 2;
+    profile.protectStoredPasswords();  // an older file may hold it in the clear
     if (rr.groupsReady) ReadData(tables, ui);
 
     // Signed as the client in this folder signs.

@@ -23,6 +23,15 @@ bool ensureFolder(const std::filesystem::path& file, std::string* error) {
     return !ec;
 }
 
+// Files of older versions may still hold a password in the clear.
+void protectClearPasswords(IniFile& ini) {
+    for (const char* sec : {"Login", "Proxy"}) {
+        std::string stored = ini.readString(sec, "Password", "");
+        if (stored.empty() || isProtectedSecret(stored)) continue;
+        if (auto prot = protectSecret(stored)) ini.writeString(sec, "Password", *prot);
+    }
+}
+
 }  // namespace
 
 std::string CP(std::string_view userName) {
@@ -112,14 +121,13 @@ bool Profile::SaveReg(const RunningState& state, std::string* error) {
             ini.writeBool("Filters", "Kill", state.Kill);
             ini.writeBool("Filters", "New", state.New);
             writeColumnLayout(ini, kind, state.columns);
-            // Files of older versions may still hold a password in the clear.
-            for (const char* sec : {"Login", "Proxy"}) {
-                std::string stored = ini.readString(sec, "Password", "");
-                if (stored.empty() || isProtectedSecret(stored)) continue;
-                if (auto prot = protectSecret(stored)) ini.writeString(sec, "Password", *prot);
-            }
+            protectClearPasswords(ini);
         },
         error);
+}
+
+bool Profile::protectStoredPasswords(std::string* error) {
+    return update([](IniFile& ini) { protectClearPasswords(ini); }, error);
 }
 
 std::optional<ColumnLayout> Profile::LoadSaveColumns(

@@ -72,6 +72,9 @@ public:
     // written.
     bool SaveReg(const RunningState& state, std::string* error = nullptr);
 
+    // Rewrites any password still in the clear in its protected form.
+    bool protectStoredPasswords(std::string* error = nullptr);
+
     // Saves the layout of the current list kind (when it differs from `requestedKind`)
     // and returns the layout of the requested kind; nullopt when nothing is to be
     // applied (same kind, or requestedKind -1).

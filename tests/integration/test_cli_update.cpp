@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <thread>
+
+#include "core/ini.h"
+#include "core/md5.h"
+#include "core/text.h"
+#include "shell/profile.h"
+#include "support/devserver_process.h"
+
+using namespace pzr;
+
+namespace {
+
+// A program folder with pzr-cli next to a client program file, for one member.
+struct CliFixture : ::testing::Test {
+    test::TempDir program;
+    test::TempDir home;
+    std::unique_ptr<test::RunningDevServer> server;
+
+    void SetUp() override {
+        std::filesystem::create_directories(program / "profiles");
+        for (const char* f : {"pzr-cli", "DERo3"})
+            std::filesystem::copy_file(std::filesystem::path(PZR_DIST) / f, program / f);
+        std::filesystem::copy_file(std::filesystem::path(PZR_DIST) / "profiles" / "default.grps",
+                                   program / "profiles" / "default.grps");
+        std::ofstream(program / "PZR.pzr") << "[Settings]\nProfile=tester\n";
+        writeProfile("geheim");
+        // The service knows this client build by its program file.
+        server = std::make_unique<test::RunningDevServer>(std::vector<std::string>{
+            "--posts", "1200", "--app-file", (program / "DERo3").string()});
+        ASSERT_NE(server->port(), 0);
+    }
+
+    void writeProfile(const std::string& password) {
+        std::ofstream(program.path() / (CP("tester") + ".pzr"))
+            << "[Login]\nUsername=tester\nPassword=" << password << "\n";
+    }
+
+    std::map<std::string, std::string> env() const {
+        return {{"PZR_SERVICE_URL", server->url()},
+                {"PZR_STATIC_URL", server->url()},
+                {"HOME", home.path().string()},
+                {"XDG_CONFIG_HOME", (home.path() / ".config").string()}};
+    }
+
+    test::Process cli() {
+        return test::Process((program / "pzr-cli").string(),
+                             {"--home", program.path().string(), "update"}, env());
+    }
+
+    std::string lastLine(test::Process& p) {
+        std::string last;
+        while (auto l = p.readLine(30000)) last = *l;
+        return last;
+    }
+
+    int64_t rows() {
+        sqlite3* db = nullptr;
+        sqlite3_open((program.path() / (CP("tester") + ".pzrdb")).c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        int64_t n = -1;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM PZRPosts", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        std::string integrity;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            integrity = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        EXPECT_EQ(integrity, "ok");
+        return n;
+    }
+
+    IniFile profileIni() { return IniFile::load(program.path() / (CP("tester") + ".pzr")); }
+
+    std::vector<std::string> packetNames(const std::string& kind) {
+        std::vector<std::string> out;
+        for (const auto& line : split(server->control("packets"), '\n')) {
+            auto f = split(line, '\t');
+            if (f.size() >= 3 && f[0] == kind) out.push_back(f[1]);
+        }
+        return out;
+    }
+    int64_t serverPosts() {
+        int64_t n = 0;
+        for (const auto& line : split(server->control("packets"), '\n')) {
+            auto f = split(line, '\t');
+            if (f.size() >= 3) n += S2I(f[2]);
+        }
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(CliFixture, FillsAnEmptyStoreThenFetchesOnlyNewerPackets) {
+    auto first = cli();
+    const std::string summary = lastLine(first);
+    EXPECT_EQ(first.wait(), 0);
+    EXPECT_TRUE(startsWith(summary, "Update klaar: ")) << summary;
+    EXPECT_EQ(rows(), serverPosts());
+    IniFile ini = profileIni();
+    EXPECT_EQ(ini.readString("General", "LastCheck", ""), packetNames("ordinary").back());
+    const int64_t ratingCheck = ini.readInteger("General", "RatingCheck", 0);
+    EXPECT_GT(ratingCheck, 0);
+    // The password in the file is protected now.
+    EXPECT_TRUE(ini.readString("Login", "Password", "").find("geheim") == std::string::npos);
+
+    server->control("reset");
+    const std::string added = trim(server->control("add-posts?count=30"));
+    auto second = cli();
+    lastLine(second);
+    EXPECT_EQ(second.wait(), 0);
+    std::vector<std::string> fetched;
+    for (const auto& l : server->requestLog()) {
+        auto target = split(l, '\t')[0];
+        if (startsWith(target, "/3.8/")) fetched.push_back(target);
+    }
+    EXPECT_EQ(fetched, std::vector<std::string>{"/3.8/dumps/" + added + ".gz"});  // no ratings
+    EXPECT_EQ(profileIni().readInteger("General", "RatingCheck", 0), ratingCheck);
+    EXPECT_EQ(rows(), serverPosts());
+}
+
+TEST_F(CliFixture, RefusedLoginAndUnreachableServiceExitWithAReason) {
+    writeProfile("fout");
+    auto refused = cli();
+    lastLine(refused);
+    EXPECT_EQ(refused.wait(), 3);
+
+    writeProfile("geheim");
+    server->control("next?status=503");
+    auto failed = cli();
+    lastLine(failed);
+    EXPECT_EQ(failed.wait(), 4);
+    EXPECT_EQ(rows(), 0);
+}
+
+TEST_F(CliFixture, AKilledUpdateLeavesTheStoreAndLastCheckAsTheyWere) {
+    // The big packets go in first; the first ordinary one then hangs.
+    server->control("next?match=/3.8/dumps/&delay_ms=20000");
+    {
+        auto update = cli();
+        bool waiting = false;
+        for (int i = 0; i < 600 && !waiting; ++i) {
+            for (const auto& l : server->requestLog()) waiting |= startsWith(l, "/3.8/dumps/");
+            if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(waiting);
+    }  // killed here, in the middle of the update's transaction
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(profileIni().hasKey("General", "LastCheck"));
+
+    server->control("reset");
+    auto again = cli();
+    lastLine(again);
+    EXPECT_EQ(again.wait(), 0);
+    EXPECT_EQ(rows(), serverPosts());
+}

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <thread>
+
+#include "core/app_flags.h"
+#include "core/files.h"
+#include "core/ini.h"
+#include "core/md5.h"
+#include "protocol/http.h"
+#include "protocol/request_layer.h"
+#include "shell/profile.h"
+#include "store/cache_tables.h"
+#include "store/maintenance.h"
+#include "store/post_store.h"
+#include "store/update_run.h"
+#include "support/compress.h"
+#include "support/devserver_process.h"
+#include "support/fake_ui.h"
+
+using namespace pzr;
+
+namespace {
+
+const std::string kAppHash = md5Hex("update test build");
+
+struct RecordingView : UpdateView {
+    std::vector<std::string> calls;
+    void setUpdateEnabled(bool on) override { calls.push_back(on ? "update on" : "update off"); }
+    void setToolbarEnabled(bool on) override { calls.push_back(on ? "toolbar on" : "toolbar off"); }
+    void startReEnabledTimer() override { calls.push_back("reenable timer"); }
+    void setCaption(const std::string& c) override { caption = c; }
+    void setStatusText(const std::string&) override {}
+    void refreshGroupList() override { calls.push_back("groups"); }
+    void showNewPosts(bool first) override { calls.push_back(first ? "new (first node)" : "new"); }
+    std::string caption;
+};
+
+struct ServerPacket {
+    std::string kind, name;
+    int64_t count = 0;
+};
+
+// A member's program folder and a stand-in service full of posts.
+struct UpdateFixture : ::testing::Test {
+    test::RunningDevServer server{{"--app-hash", kAppHash, "--posts", "1500"}};
+    test::TempDir program;
+    test::IsolatedHome home;
+    test::FakeUi ui;
+    RecordingView view;
+    std::unique_ptr<Profile> profile;
+    PostStore store;
+    CacheTables tables;
+    std::unique_ptr<RequestLayer> requests;
+    std::unique_ptr<UpdateRun> run;
+
+    void SetUp() override {
+        ASSERT_NE(server.port(), 0);
+        for (const char* v : {"PZR_SERVICE_URL", "PZR_STATIC_URL"})
+            ::setenv(v, server.url().c_str(), 1);
+        std::filesystem::create_directories(program / "profiles");
+        std::ofstream(program / "PZR.pzr") << "[Settings]\nProfile=tester\n";
+        std::ofstream(program.path() / (CP("tester") + ".pzr"))
+            << "[Login]\nUsername=tester\nPassword=geheim\n";
+        profile = std::make_unique<Profile>(program.path());
+        ASSERT_TRUE(profile->load());
+        tables.setProfile(*profile);
+        store.connect(profile->dataFile(".pzrdb"));
+        requests = std::make_unique<RequestLayer>(ui, profile->connection(), profile->settings(),
+                                                  kAppHash, md5Hex("machine"));
+        run = std::make_unique<UpdateRun>(*requests, store, tables, *profile, ui, view);
+        run->pick = [](int) { return 0; };
+    }
+    void TearDown() override { setHttpReadTimeoutMs(20000); }
+
+    bool update() {
+        bool done = false;
+        run->onFinished = [&] { done = true; };
+        if (!run->TriggerEvents()) return false;
+        for (int i = 0; i < 20000 && !done; ++i) ui.processEvents();
+        return done;
+    }
+
+    std::vector<ServerPacket> packets() {
+        std::vector<ServerPacket> out;
+        for (const std::string& line : split(server.control("packets"), '\n')) {
+            auto f = split(line, '\t');
+            if (f.size() >= 3) out.push_back({f[0], f[1], S2I(f[2])});
+        }
+        return out;
+    }
+    std::string newestPacket() { return packets().back().name; }
+
+    int64_t count() {
+        Query q = store.query({"SELECT COUNT(*) AS n FROM PZRPosts", {}});
+        q.next();
+        return q.integer("n");
+    }
+    std::string integrity() {
+        Query q = store.query({"PRAGMA integrity_check", {}});
+        q.next();
+        return q.text("integrity_check");
+    }
+    int64_t fileLastCheck() {
+        return IniFile::load(profile->profileFile()).readInteger("General", "LastCheck", 0);
+    }
+    // Starts from the newest packet, then has the service make `posts` new ones.
+    std::vector<std::string> freshPackets(int posts) {
+        profile->settings().LastCheck = S2I(newestPacket());
+        return split(trim(server.control("add-posts?count=" + std::to_string(posts))), '\n');
+    }
+    std::vector<std::string> fetched() {
+        std::vector<std::string> out;
+        for (const std::string& l : server.requestLog()) {
+            std::string target = split(l, '\t')[0];
+            if (startsWith(target, "/3.8/")) out.push_back(target);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(UpdateFixture, FillsAnEmptyStoreBigPacketsFirst) {
+    ASSERT_TRUE(update());
+    const auto all = packets();
+    int64_t total = 0;
+    std::vector<std::string> expected;
+    for (const auto& p : all)
+        if (p.kind == "big") expected.push_back("/3.8/bigdumps/" + p.name + ".gz");
+    for (const auto& p : all)
+        if (p.kind == "ordinary") expected.push_back("/3.8/dumps/" + p.name + ".gz");
+    for (const auto& p : all) total += p.count;
+    expected.push_back("/3.8/ratings.pzr.gz");
+    EXPECT_EQ(fetched(), expected);
+    EXPECT_EQ(count(), total);
+    EXPECT_EQ(fileLastCheck(), S2I(all.back().name));
+    EXPECT_GT(profile->settings().RatingCheck, 0);
+    EXPECT_FALSE(ListBusy());
+    EXPECT_FALSE(ui.loadingVisible);
+    EXPECT_FALSE(store.inTransaction());
+    EXPECT_EQ(view.calls.back(), "new (first node)");
+    EXPECT_NE(view.caption.find(" DERo3 -- tester -- "), std::string::npos);
+    EXPECT_NE(view.caption.find(" leden online. Laatst bijgewerkt op "), std::string::npos);
+    EXPECT_FALSE(tables.GroupTable.empty());
+}
+
+TEST_F(UpdateFixture, NoNewPacketsEndsAtOnceWithTheNewList) {
+    profile->settings().LastCheck = S2I(newestPacket());
+    ASSERT_TRUE(update());
+    EXPECT_EQ(fetched(), std::vector<std::string>{});
+    EXPECT_FALSE(ui.loadingVisible);
+    EXPECT_EQ(view.calls.back(), "new");
+    EXPECT_FALSE(ListBusy());
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(UpdateFixture, ProgressCountsPacketsAndRatingsWaitAnHour) {
+    const auto names = freshPackets(250);
+    ASSERT_EQ(names.size(), 3u);
+    ASSERT_TRUE(update());
+    bool sawThree = false;
+    for (const auto& st : ui.loadingStates)
+        sawThree |= st.line2 == "3 van de 3 pakketjes gedownload";
+    EXPECT_TRUE(sawThree);
+    EXPECT_EQ(count(), 250);
+    EXPECT_EQ(profile->settings().LastCheck, S2I(names.back()));
+    ASSERT_FALSE(ui.notices.empty());
+    EXPECT_EQ(ui.notices.back().first, "rating_ok");
+
+    // Within the hour the ratings file is left alone.
+    server.control("reset");
+    server.control("add-posts?count=10");
+    ASSERT_TRUE(update());
+    EXPECT_EQ(fetched().size(), 1u);
+    EXPECT_EQ(count(), 260);
+}
+
+TEST_F(UpdateFixture, DamagedPacketsAreSkippedAndTheRestApplied) {
+    struct Case {
+        std::string fault;
+        int64_t rowsOfThatPacket;
+    } cases[] = {{"packet=truncate", 0},
+                 {"packet=notxml", 0},
+                 {"packet=missing-child&child=Title&at=3", 2},
+                 {"status=404", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        store.exec({"DELETE FROM PZRPosts", {}});
+        const auto names = freshPackets(300);  // three packets of 100
+        server.control("next?match=/3.8/dumps/&" + c.fault);
+        ui.notices.clear();
+        ASSERT_TRUE(update());
+        EXPECT_EQ(count(), 200 + c.rowsOfThatPacket);
+        EXPECT_EQ(fileLastCheck(), S2I(names.back()));  // skipped: not asked for again
+        EXPECT_EQ(integrity(), "ok");
+        EXPECT_EQ(ui.notices.front().first, "download_ok");
+    }
+}
+
+TEST_F(UpdateFixture, AFailedConnectionLeavesThePacketForTheNextUpdate) {
+    setHttpReadTimeoutMs(500);
+    for (const std::string fault : {"status=500", "delay_ms=3000"}) {
+        SCOPED_TRACE(fault);
+        store.exec({"DELETE FROM PZRPosts", {}});
+        const int64_t before = S2I(newestPacket());
+        profile->writeInteger("General", "LastCheck", before);
+        const auto names = freshPackets(300);
+        server.control("next?match=/3.8/dumps/&" + fault);
+        ui.notices.clear();
+        ASSERT_TRUE(update());
+        EXPECT_EQ(count(), 0);
+        EXPECT_EQ(profile->settings().LastCheck, before);
+        EXPECT_EQ(fileLastCheck(), before);
+        ASSERT_FALSE(ui.notices.empty());
+        EXPECT_EQ(ui.notices.back(),
+                  (std::pair<std::string, std::string>{"error", kPacketsMissedNotice}));
+        EXPECT_FALSE(ListBusy());
+
+        ASSERT_TRUE(update());  // the next update fetches them again
+        EXPECT_EQ(count(), 300);
+        EXPECT_EQ(fileLastCheck(), S2I(names.back()));
+    }
+}
+
+TEST_F(UpdateFixture, BadIndexAndRatingsFilesEndCleanly) {
+    profile->settings().LastCheck = S2I(newestPacket());
+    server.forceBody("dit is geen XML", "match=/3.8.5/free/xml.php");
+    ASSERT_TRUE(update());
+    EXPECT_EQ(view.calls.back(), "new");
+
+    freshPackets(20);
+    server.forceBody(test::compress("1-5*zonder streepje*2-3", true), "match=/3.8/ratings.pzr.gz");
+    ASSERT_TRUE(update());
+    EXPECT_EQ(count(), 20);
+    EXPECT_EQ(ui.notices.back().first, "error");  // not reported as a success
+    EXPECT_GT(profile->settings().RatingCheck, 0);
+    EXPECT_EQ(integrity(), "ok");
+}
+
+TEST_F(UpdateFixture, ARefusedLoginOrFailedIndexEndsWithControlsBack) {
+    profile->connection().Password = "fout";
+    ASSERT_TRUE(update());
+    EXPECT_TRUE(run->summary().loginRefused);
+    EXPECT_EQ(ui.notices.back(), (std::pair<std::string, std::string>{"error", kFailAuthNotice}));
+    EXPECT_FALSE(ListBusy());
+
+    profile->connection().Password = "geheim";
+    server.control("next?match=/3.8.5/free/xml.php&status=500");
+    ui.events.clear();
+    ASSERT_TRUE(update());
+    EXPECT_TRUE(run->summary().indexFailed);
+    EXPECT_EQ(ui.events.back(), "browsing on");
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(UpdateFixture, ASecondUpdateOrCompactionWaitsForTheRunningOne) {
+    freshPackets(300);
+    server.control("next?match=/3.8/dumps/&delay_ms=300");
+    bool refused = false, caughtUpInTransaction = false;
+    const int64_t lastCheckBefore = profile->settings().LastCheck;
+    OptimizeOutcome optimized = OptimizeOutcome::Done;
+    ui.onProcessEvents = [&] {
+        if (run->phase() == UpdateRun::Phase::Packets && !refused) {
+            refused = !run->TriggerEvents();
+            optimized = OptimizeDB(store, tables, *profile, ui, 1);
+            run->Catchup();  // only moves the catch-up point
+            caughtUpInTransaction = store.inTransaction();
+        }
+    };
+    ASSERT_TRUE(update());
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(optimized, OptimizeOutcome::Busy);
+    EXPECT_TRUE(caughtUpInTransaction);
+    EXPECT_EQ(IniFile::load(profile->profileFile()).readInteger("General", "Cutoff", 0),
+              lastCheckBefore);
+    EXPECT_EQ(count(), 300);
+    EXPECT_EQ(integrity(), "ok");
+}
