@@ -1,0 +1,75 @@
+#include "browse/list_text.h"
+
+#include <array>
+#include <utility>
+
+#include "core/text.h"
+
+namespace pzr {
+namespace {
+
+// Every entity starts with "&" or "<", which have no case.
+size_t findIgnoreCase(std::string_view text, std::string_view entity, size_t from) {
+    for (size_t p = text.find(entity[0], from); p != std::string_view::npos;
+         p = text.find(entity[0], p + 1))
+        if (equalsIgnoreCaseAscii(text.substr(p, entity.size()), entity)) return p;
+    return std::string_view::npos;
+}
+
+// One pass, left to right: a replacement is never searched again.
+void replaceAllIgnoreCase(std::string& text, std::string_view from, std::string_view to) {
+    size_t p = findIgnoreCase(text, from, 0);
+    if (p == std::string::npos) return;
+    std::string out;
+    out.reserve(text.size());
+    size_t done = 0;
+    for (; p != std::string::npos; p = findIgnoreCase(text, from, done)) {
+        out.append(text, done, p - done);
+        out += to;
+        done = p + from.size();
+    }
+    out.append(text, done);
+    text = std::move(out);
+}
+
+void replaceFirst(std::string& text, std::string_view from, std::string_view to) {
+    if (size_t p = text.find(from); p != std::string::npos) text.replace(p, from.size(), to);
+}
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kEntities{{
+    {"&amp;", "&"},
+    {"&quot;", "\""},
+    {"&#039;", "'"},
+    {"&lt;", "<"},
+    {"&gt;", ">"},
+    {"&eacute;", "\xC3\xA9"},
+    {"&agrave;", "\xC3\xA0"},
+    {"<br />", "\r\n"},
+}};
+
+}  // namespace
+
+std::string HTMLDecode(std::string text) {
+    for (const auto& [from, to] : kEntities) replaceAllIgnoreCase(text, from, to);
+    return text;
+}
+
+std::string ParseGroups2(std::string_view groups, const std::vector<GroupEntry>& table) {
+    if (groups.empty()) return {};
+    std::string out;
+    for (const std::string& id : split(groups, '|')) {
+        if (id.empty()) continue;
+        for (const GroupEntry& g : table) {
+            if (g.id != id) continue;
+            if (!out.empty()) out += ", ";
+            out += g.name;
+            break;
+        }
+    }
+    if (out.empty()) out = "Onbekend";
+    replaceFirst(out, "alt", "a");
+    replaceFirst(out, "binaries", "b");
+    return out;
+}
+
+}  // namespace pzr
