@@ -1,0 +1,270 @@
+#include "browse/browser.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
+#include "browse/list_statistics.h"
+#include "core/app_flags.h"
+#include "core/ini.h"
+#include "core/text.h"
+#include "core/ui_port.h"
+#include "shell/profile.h"
+#include "store/cache_tables.h"
+#include "store/post_store.h"
+#include "watchlist/watchlist.h"
+
+namespace pzr {
+
+Browser::Browser(Profile& profile, PostStore& store, const CacheTables& tables,
+                 Watchlist& watchlist, UiPort& ui, BrowseView& view)
+    : profile_(profile),
+      store_(store),
+      tables_(tables),
+      watchlist_(watchlist),
+      ui_(ui),
+      view_(view) {}
+
+// ---- Category tree
+
+void Browser::Makemenu() {
+    tree_ = MenuTree{};
+    selected_ = -1;
+    if (profile_.hasUser()) {
+        const auto file = profile_.profileFile();
+        IniFile ini = IniFile::load(file);
+        if (hasNoFilterSections(ini)) {
+            writeDefaultFilters(ini);
+            std::error_code ec;
+            std::filesystem::create_directories(file.parent_path(), ec);
+            ini.save(file);  // unsaved, the defaults still show now and are written next time
+        }
+        tree_ = MenuTree::fromProfile(ini);
+    }
+    view_.showTree(tree_);
+}
+
+void Browser::setSelectedNode(int node) {
+    selected_ = tree_.valid(node) ? node : -1;
+}
+
+void Browser::selectOverview() {
+    if (tree_.empty()) return;
+    selected_ = MenuTree::kOverview;
+    view_.selectNode(selected_);
+}
+
+void Browser::newOnlyOff() {
+    if (!profile_.settings().New) return;
+    profile_.settings().New = false;
+    view_.quickFiltersChanged();
+}
+
+void Browser::clickNode(int node) {
+    if (!tree_.valid(node)) return;
+    selected_ = node;
+    ui_.hideLoading();
+    if (profile_.settings().DisableNew) newOnlyOff();
+    const ListChoice c = nodeChoice(tree_, node);
+    if (c.clearSearch) view_.clearSearchText();
+    BuildList(c.listKey, c.subKey, c.header);
+}
+
+std::optional<std::string> Browser::filterDeleteCaption(int node) const {
+    if (!tree_.isFilter(node)) return std::nullopt;
+    return "Filter \"" + tree_[node].Caption + "\" verwijderen";
+}
+
+bool Browser::deleteFilter(int node) {
+    if (!tree_.isFilter(node)) return false;
+    const Rec_MenuNode filter = tree_[node];
+    if (ui_.message("Weet je zeker dat je het filter \"" + filter.Caption + "\" wilt verwijderen ?",
+                    UiPort::Icon::Question, UiPort::Buttons::OkCancel) != UiPort::Answer::Ok)
+        return false;
+    const auto file = profile_.profileFile();
+    IniFile ini = IniFile::load(file);
+    ini.deleteKey(filterSection(filter.CatId), filter.Caption);
+    std::string error;
+    const bool saved = ini.save(file, &error);
+    if (!saved) ui_.message(error, UiPort::Icon::Error);
+    Makemenu();
+    return saved;
+}
+
+// ---- New-post counts
+
+void Browser::initUpdateCats() {
+    view_.setTreeEnabled(false);
+    for (int i = 0; i < tree_.size(); ++i) {
+        tree_[i].NewCount = 0;
+        tree_[i].CountPending = 1;
+        view_.nodeChanged(i);
+    }
+    UpdateCats();
+}
+
+void Browser::UpdateCats() {
+    // The watchlist check gives the controls back however the counting ends.
+    std::exception_ptr failed;
+    if (profile_.settings().CalcNew) {
+        try {
+            const ListFilters filters = ListFilters::from(profile_.settings());
+            for (int i = 0; i < tree_.size(); ++i) {  // index order is depth-first order
+                if (!tree_[i].CountPending) continue;
+                Query q = store_.query(BuildSQL(tree_, i, filters));
+                tree_[i].NewCount = q.next() ? int32_t(q.integer("n")) : 0;
+                tree_[i].CountPending = 0;
+                view_.nodeChanged(i);
+            }
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }
+    if (watchlist_.CheckWatchlist()) view_.startWatchlistFlash();
+    if (failed) std::rethrow_exception(failed);
+}
+
+// ---- Lists
+
+void Browser::BuildList(const std::string& listKey, const std::string& subKey,
+                        const std::string& header) {
+    if (tree_.empty() || ListBusy()) return;
+    const uint64_t build = ++builds_;
+    view_.prepareOrdinaryList();
+    view_.selectLocalSearch();
+    view_.setStatusText(kComposingStatus);
+    view_.setTreeEnabled(false);
+    currentListKey_ = listKey;
+    currentSubKey_ = subKey;
+    currentHeader_ = header;
+    if (listKey == "New") {
+        NieuwBinnen();
+        return;
+    }
+    if (!tree_.valid(selected_)) selectOverview();
+
+    const auto start = std::chrono::steady_clock::now();
+    const Settings& settings = profile_.settings();
+    const ListQuery q = composeListQuery(listKey, subKey, header, view_.searchText(),
+                                         ListFilters::from(settings), tree_, selected_);
+    const uint32_t colour = q.header == "Nieuw binnen" ? kNewArrivalsHeaderColour : kHeaderColour;
+    rows_.clear();
+    view_.showHeader(q.header, colour);
+    lastQuery_ = q.statement;
+    try {
+        if (statisticsFor_ != store_.file()) {
+            ensureListStatistics(store_);
+            statisticsFor_ = store_.file();
+        }
+        PopulateList(q.statement);
+    } catch (...) {
+        view_.setTreeEnabled(true);
+        throw;
+    }
+
+    if (rows_.empty() && q.searchNumber > 0) {
+        view_.selectLocalSearch();
+        view_.RetroFind(std::to_string(q.searchNumber));
+        if (builds_ != build) return;  // found: the list was rebuilt with the post
+    }
+    if (rows_.size() == 1 && settings.QuickView) {
+        if (view_.openPostId() != rows_.front().ID) view_.openPost(rows_.front());
+    } else {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+        view_.setStatusText(" Overzicht gepresenteerd in " + std::to_string(ms) +
+                            " milliseconden.");
+    }
+    if (view_.sortColumn() == 2) InsertBreakLines(rows_);
+    if (rows_.empty())
+        AddNil();
+    else
+        listEnabled_ = true;
+    view_.showRows(rows_, listEnabled_);
+    view_.showOverviewPage(colour);
+    view_.setTreeEnabled(true);
+}
+
+void Browser::rebuildList() {
+    BuildList(currentListKey_, currentSubKey_, currentHeader_);
+}
+
+void Browser::NieuwBinnen() {
+    BuildList("X", "", "Overzicht");
+}
+
+void Browser::showNewArrivals() {
+    selectOverview();
+    if (!profile_.settings().New) {
+        profile_.settings().New = true;
+        view_.quickFiltersChanged();
+    }
+    BuildList("X", "", "Nieuw binnen");
+}
+
+void Browser::showNewPosts(bool selectFirstNode) {
+    refreshListStatistics(store_);
+    if (selectFirstNode) selectOverview();
+    BuildList("X", "", "Nieuw binnen");
+    if (selectFirstNode) initUpdateCats();
+}
+
+void Browser::searchLocal() {
+    const std::string text = trim(view_.searchText());
+    if (text.empty()) view_.selectLocalSearch();
+    BuildList("X", "", text.empty() ? "Overzicht" : "Gevonden resultaten voor \"" + text + "\"");
+}
+
+void Browser::PopulateList(const SqlStatement& query) {
+    const int64_t cutoff = profile_.settings().Cutoff;
+    Query q = store_.query(query);
+    rows_.reserve(rows_.size() + size_t(std::clamp(profile_.settings().MaxPostsN, 0, 2000)));
+    while (q.next()) rows_.push_back(readPostRow(q, cutoff));
+}
+
+void Browser::AddNil() {
+    rows_.push_back(noResultsRow());
+    listEnabled_ = false;
+}
+
+// ---- Quick filters
+
+void Browser::quickFilterClick(QuickButton button) {
+    pzr::quickFilterClick(profile_.settings(), button);
+    view_.quickFiltersChanged();
+    rebuildList();
+}
+
+void Browser::quickFilterRightPress(QuickButton button) {
+    if (!pzr::quickFilterRightPress(profile_.settings(), button)) return;
+    view_.quickFiltersChanged();
+    rebuildList();
+}
+
+// ---- Newsgroups
+
+std::vector<std::string> Browser::ViewGroups() {
+    const std::string& hidden = profile_.settings().Groepsfilter;
+    std::vector<std::string> items;
+    for (const GroupEntry& g : tables_.GroupTable)
+        if (hidden.find("|" + g.id + "|") == std::string::npos) items.push_back(g.name);
+    std::stable_sort(items.begin(), items.end(), [](const std::string& a, const std::string& b) {
+        return lowerAscii(a) < lowerAscii(b);
+    });
+    // Pinned first: a sort that ignores punctuation would not keep it there.
+    items.insert(items.begin(), kAllGroups);
+    view_.showGroups(items);
+    return items;
+}
+
+bool Browser::ZoomIn(const std::string& item) {
+    for (const GroupEntry& g : tables_.GroupTable) {
+        if (g.name != item) continue;
+        BuildList("00", g.id, g.name);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace pzr

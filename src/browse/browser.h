@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "browse/browse_view.h"
+#include "browse/filters.h"
+#include "browse/list_query.h"
+#include "browse/menu_tree.h"
+
+namespace pzr {
+
+class CacheTables;
+class PostStore;
+class Profile;
+class UiPort;
+class Watchlist;
+
+inline constexpr char kComposingStatus[] = " Samenstellen van overzicht .. ";
+inline constexpr char kAllGroups[] = "* Alle nieuwsgroepen";
+
+// The browsing state of the main window: the category tree and its selection, the
+// current list (key, sub key, header, rows) and the operations that change them. The
+// quick filters live in the settings (`New`, `Rate`, `Kill`), as they are persisted.
+class Browser {
+public:
+    Browser(Profile& profile, PostStore& store, const CacheTables& tables, Watchlist& watchlist,
+            UiPort& ui, BrowseView& view);
+
+    // ---- Category tree
+    // Rebuilds the tree from the profile's filters; writes the default filters first
+    // when the profile has no filter section at all. No user: no tree.
+    void Makemenu();
+    const MenuTree& tree() const { return tree_; }
+    int selectedNode() const { return selected_; }  // -1: none
+    // The tree's selection changed without a click (right-click selects).
+    void setSelectedNode(int node);
+    // A click on a node: builds its list.
+    void clickNode(int node);
+    // The caption of "Filter verwijderen" for a node; nullopt: disabled.
+    std::optional<std::string> filterDeleteCaption(int node) const;
+    // Asks, deletes the filter from the profile (the others keep their order) and
+    // rebuilds the tree. False when not deleted.
+    bool deleteFilter(int node);
+
+    // ---- New-post counts
+    // After an update: every node pending, then UpdateCats.
+    void initUpdateCats();
+    // Counts the pending nodes (only with `CalcNew`), then runs the watchlist check,
+    // which gives the controls back.
+    void UpdateCats();
+
+    // ---- Lists
+    void BuildList(const std::string& listKey, const std::string& subKey,
+                   const std::string& header);
+    // BuildList with the current key, sub key and header (after a quick filter, ...).
+    void rebuildList();
+    void NieuwBinnen();
+    // The toolbar button "Nieuw": overview node, new-only filter on, "Nieuw binnen".
+    void showNewArrivals();
+    // The end of an update: the "Nieuw binnen" list, and with selectFirstNode the
+    // overview node selected first and the tree counts after it.
+    void showNewPosts(bool selectFirstNode);
+    // The search box with "doorzoek lokaal": a title or post-number search.
+    void searchLocal();
+    // Runs a query and appends one row per post.
+    void PopulateList(const SqlStatement& query);
+    // Appends the no-results row.
+    void AddNil();
+
+    const std::string& CurrentListKey() const { return currentListKey_; }
+    const std::string& CurrentSubKey() const { return currentSubKey_; }
+    const std::string& CurrentHeader() const { return currentHeader_; }
+    const std::vector<Rec_ListNode_Extended>& rows() const { return rows_; }
+    bool listEnabled() const { return listEnabled_; }
+    // The query of the last list built (for bug reports).
+    const SqlStatement& lastQuery() const { return lastQuery_; }
+
+    // ---- Quick filters: a left click, and the right button pressed on a button.
+    void quickFilterClick(QuickButton button);
+    void quickFilterRightPress(QuickButton button);
+
+    // ---- Newsgroups
+    // Refills the group list: "* Alle nieuwsgroepen", then the names of the groups not
+    // in `Groepsfilter`, sorted ignoring case.
+    std::vector<std::string> ViewGroups();
+    // A group chosen in the list: its posts (list key "00"). False when the item names
+    // no group ("* Alle nieuwsgroepen").
+    bool ZoomIn(const std::string& item);
+
+private:
+    void selectOverview();
+    void newOnlyOff();
+
+    Profile& profile_;
+    PostStore& store_;
+    const CacheTables& tables_;
+    Watchlist& watchlist_;
+    UiPort& ui_;
+    BrowseView& view_;
+
+    MenuTree tree_;
+    int selected_ = -1;
+    std::string currentListKey_ = "X";
+    std::string currentSubKey_;
+    std::string currentHeader_ = "Overzicht";
+    std::vector<Rec_ListNode_Extended> rows_;
+    bool listEnabled_ = false;
+    SqlStatement lastQuery_;
+    uint64_t builds_ = 0;
+    std::filesystem::path statisticsFor_;  // the store whose planner statistics are checked  //
+                                           // tells whether a list was built while a hook ran
+};
+
+}  // namespace pzr

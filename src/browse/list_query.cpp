@@ -1,0 +1,210 @@
+#include "browse/list_query.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "browse/filters.h"
+#include "browse/menu_tree.h"
+#include "core/text.h"
+#include "shell/settings.h"
+
+namespace pzr {
+namespace {
+
+// Joins conditions in order; their values follow in the same order.
+SqlCondition join(const std::vector<SqlCondition>& parts, std::string_view sep) {
+    SqlCondition out;
+    for (const SqlCondition& p : parts) {
+        if (!out.sql.empty()) out.sql += sep;
+        out.sql += p.sql;
+        out.params.insert(out.params.end(), p.params.begin(), p.params.end());
+    }
+    return out;
+}
+
+SqlCondition wrap(std::string_view before, SqlCondition c, std::string_view after) {
+    c.sql = std::string(before) + c.sql + std::string(after);
+    return c;
+}
+
+// `text` with one value in front of a condition.
+SqlCondition prefixed(std::string_view text, SqlValue value, SqlCondition c) {
+    c.sql.insert(0, text);
+    c.params.insert(c.params.begin(), std::move(value));
+    return c;
+}
+
+SqlCondition like(std::string_view column, std::string pattern, bool negate = false) {
+    return {std::string(column) + (negate ? " NOT LIKE ?" : " LIKE ?"), {std::move(pattern)}};
+}
+
+SqlCondition compare(std::string_view column, std::string_view op, int64_t value) {
+    return {std::string(column) + " " + std::string(op) + " ?", {value}};
+}
+
+// Statuses listed normally; -2 (deleted) only with its quick filter. Our own
+// constants, so they stay in the text.
+SqlCondition statusCondition(const ListFilters& f) {
+    return {f.showDeleted ? "Status IN (0,1,2,3,-1,-2)" : "Status IN (0,1,2,3,-1)", {}};
+}
+
+SqlCondition definitionSQL(const std::string& filterDef) {
+    return MakeTagSQL(split(filterDef, '|'));
+}
+
+// The "Cat = " operand: a category digit as a number; anything else cannot be a
+// category and is bound as text, which matches nothing.
+SqlValue categoryValue(char c) {
+    if (c >= '0' && c <= '9') return int64_t(c - '0');
+    return std::string(1, c);
+}
+
+}  // namespace
+
+SqlCondition MakeTagSQL(const std::vector<std::string>& codes) {
+    std::vector<SqlCondition> result;
+    for (char letter : {'a', 'b', 'c', 'd'}) {
+        std::vector<SqlCondition> group;
+        for (const std::string& code : codes)
+            if (!code.empty() && code[0] == letter)
+                group.push_back(like("Tags", "%|" + code + "|%"));
+        if (!group.empty()) result.push_back(wrap("(", join(group, " OR "), ")"));
+    }
+    std::vector<SqlCondition> tags;
+    for (const std::string& code : codes)
+        if (startsWith(code, "TAG:") && !trim(code.substr(4)).empty())
+            tags.push_back(like("Tag", "%" + code.substr(4) + "%"));
+    if (!tags.empty()) {
+        SqlCondition any = join(tags, " OR ");
+        // More than one tag (a hand-edited definition) would let an unbracketed OR
+        // escape the AND chain around it.
+        result.push_back(tags.size() > 1 ? wrap("(", std::move(any), ")") : std::move(any));
+    }
+    return join(result, " AND ");
+}
+
+ListKey splitListKey(std::string_view key) {
+    ListKey k;
+    if (key.empty()) return k;
+    k.category = key[0];
+    std::string_view rest = key.substr(1);
+    std::string_view codes = rest;
+    if (size_t t = rest.find("TAG:"); t != std::string_view::npos) {
+        k.tag = cutUtf8(rest.substr(t + 4), 25);
+        codes = rest.substr(0, t);
+        if (!codes.empty() && codes.back() == '|') codes.remove_suffix(1);
+    }
+    for (std::string& c : split(codes, '|'))
+        if (!c.empty()) k.codes.push_back(std::move(c));
+    return k;
+}
+
+SearchText readSearchText(std::string_view box) {
+    SearchText s;
+    s.text = upperAscii(trim(box));
+    int32_t n = 0;
+    const char* end = s.text.data() + s.text.size();
+    auto [p, ec] = std::from_chars(s.text.data(), end, n);
+    if (ec == std::errc() && p == end && std::to_string(n) == s.text) s.number = n;
+    if (!s.text.empty() && s.text.front() == '"') {
+        s.text.erase(0, 1);
+        s.number = 0;
+    }
+    if (!s.text.empty() && s.text.back() == '"') s.text.pop_back();
+    std::erase(s.text, '"');
+    return s;
+}
+
+ListFilters ListFilters::from(const Settings& s) {
+    ListFilters f;
+    f.newOnly = pzr::newOnly(s);
+    f.hideLowRating = pzr::hideLowRating(s);
+    f.showDeleted = pzr::showDeleted(s);
+    f.Rating = s.Rating;
+    f.Cutoff = s.Cutoff;
+    f.GlobalFilter = s.GlobalFilter;
+    f.MaxPostsN = s.MaxPostsN;
+    return f;
+}
+
+ListQuery composeListQuery(std::string_view listKey, std::string_view subKey, std::string header,
+                           std::string_view searchBox, const ListFilters& f, const MenuTree& tree,
+                           int selected) {
+    ListQuery q;
+    const SearchText search = readSearchText(searchBox);
+    q.searchNumber = search.number;
+    if (!search.text.empty()) header = "Gevonden resultaten voor \"" + search.text + "\"";
+    if (search.number > 0)
+        header = "Gevonden resultaat voor PZR ID #" + std::to_string(search.number) +
+                 " (filters genegeerd)";
+    const ListKey key = splitListKey(listKey);
+    if (!key.tag.empty()) header += " (Tag : " + key.tag + ")";
+    q.header = std::move(header);
+
+    if (search.number != 0) {
+        // A post number ignores every other condition.
+        q.statement = {"SELECT * FROM PZRPosts WHERE ID = ?", {int64_t(search.number)}};
+        return q;
+    }
+
+    std::vector<SqlCondition> conds;
+    conds.push_back(statusCondition(f));
+    if (f.hideLowRating) conds.push_back(compare("Rating", ">", 2 * int64_t(f.Rating)));
+    if (f.newOnly && search.text.empty()) conds.push_back(compare("Stamp", ">", f.Cutoff));
+    if (!subKey.empty()) conds.push_back(like("Groups", "%|" + std::string(subKey) + "|%"));
+    for (const std::string& part : split(trim(f.GlobalFilter), ';'))
+        if (!part.empty()) conds.push_back(like("Poster", "%" + part + "%", true));
+    if (!search.text.empty()) conds.push_back(like("Title", "%" + search.text + "%"));
+    if (key.category != 'X') conds.push_back({"Cat = ?", {categoryValue(key.category)}});
+
+    std::vector<SqlCondition> alternatives;
+    if (tree.isOverview(selected)) {
+        for (const Rec_MenuNode& n : tree.nodes())
+            if (SqlCondition c = definitionSQL(n.FilterDef); !c.empty())
+                alternatives.push_back(prefixed("(Cat = ?) AND ", int64_t(n.CatId), std::move(c)));
+    } else {
+        for (int child : tree.children(selected))
+            if (SqlCondition c = definitionSQL(tree[child].FilterDef); !c.empty())
+                alternatives.push_back(wrap("(", std::move(c), ")"));
+    }
+    if (!alternatives.empty()) conds.push_back(wrap("(", join(alternatives, " OR "), ")"));
+
+    std::vector<std::string> codes = key.codes;
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    if (!trim(key.tag).empty()) codes.push_back("TAG:" + key.tag);
+    if (SqlCondition c = MakeTagSQL(codes); !c.empty()) conds.push_back(std::move(c));
+
+    SqlCondition where = join(conds, " AND ");
+    where.params.emplace_back(std::in_place_type<int64_t>, std::clamp(f.MaxPostsN, 0, 2000));
+    q.statement = {"SELECT * FROM PZRPosts WHERE " + where.sql + " ORDER BY Updated DESC LIMIT 0,?",
+                   std::move(where.params)};
+    return q;
+}
+
+SqlStatement BuildSQL(const MenuTree& tree, int node, const ListFilters& f) {
+    const Rec_MenuNode& n = tree[node];
+    std::vector<SqlCondition> conds;
+    conds.push_back(compare("Stamp", ">", f.Cutoff));
+    conds.push_back(statusCondition(f));
+    if (f.hideLowRating) conds.push_back(compare("Rating", ">", 2 * int64_t(f.Rating)));
+    if (n.CatId >= 0) conds.push_back(compare("Cat", "=", n.CatId));
+
+    std::vector<SqlCondition> alternatives;
+    auto add = [&](int i) {
+        if (SqlCondition c = definitionSQL(tree[i].FilterDef); !c.empty())
+            alternatives.push_back(std::move(c));
+    };
+    add(node);
+    if (tree.isOverview(node))
+        for (int i = node + 1; i < tree.size(); ++i) add(i);
+    else
+        for (int child : tree.children(node)) add(child);
+    // Without any filter condition the group is left out: "()" is not SQL.
+    if (!alternatives.empty()) conds.push_back(wrap("(", join(alternatives, " OR "), ")"));
+
+    SqlCondition where = join(conds, " AND ");
+    return {"SELECT COUNT(*) AS n FROM PZRPosts WHERE " + where.sql, std::move(where.params)};
+}
+
+}  // namespace pzr

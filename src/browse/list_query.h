@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/post_store.h"
+
+namespace pzr {
+
+class MenuTree;
+struct Settings;
+
+// A piece of a WHERE clause with its bound values, in placeholder order. Every value
+// from the user, the profile or the network is a parameter: the text around it keeps
+// the shape of the conditions, and no value can end a literal or add a condition.
+struct SqlCondition {
+    std::string sql;
+    std::vector<SqlValue> params;
+    bool empty() const { return sql.empty(); }
+};
+
+// Subcategory codes and "TAG:" entries as one condition: per group letter a..d the
+// codes OR-ed in parentheses, then the tags; all AND-ed. Empty when nothing applies.
+SqlCondition MakeTagSQL(const std::vector<std::string>& codes);
+
+// A list key: "X" or a category digit, then optionally a filter definition.
+struct ListKey {
+    char category = 'X';
+    std::vector<std::string> codes;  // before the "|" that precedes "TAG:"
+    std::string tag;                 // after "TAG:", at most 25 characters
+};
+ListKey splitListKey(std::string_view key);
+
+// The search box as the list reads it: trimmed and upper-cased; a whole decimal
+// number is a post number unless the text began with a double quote; double quotes
+// are then dropped.
+struct SearchText {
+    std::string text;
+    int32_t number = 0;
+};
+SearchText readSearchText(std::string_view box);
+
+// The settings and quick filters that shape every list.
+struct ListFilters {
+    bool newOnly = false;
+    bool hideLowRating = false;
+    bool showDeleted = false;
+    int Rating = 100;
+    int64_t Cutoff = 0;
+    std::string GlobalFilter;
+    int MaxPostsN = 500;
+
+    static ListFilters from(const Settings& s);
+};
+
+struct ListQuery {
+    SqlStatement statement;
+    std::string header;
+    int32_t searchNumber = 0;
+};
+
+// The header and the query of a list: search box, list key, sub key, filters and the
+// selected tree node (`selected` must be a node of a non-empty tree).
+ListQuery composeListQuery(std::string_view listKey, std::string_view subKey, std::string header,
+                           std::string_view searchBox, const ListFilters& filters,
+                           const MenuTree& tree, int selected);
+
+// The new-post count of a tree node, read from column "n".
+SqlStatement BuildSQL(const MenuTree& tree, int node, const ListFilters& filters);
+
+}  // namespace pzr

@@ -1,0 +1,127 @@
+#include "watchlist/watchlist.h"
+
+#include "core/app_flags.h"
+#include "core/text.h"
+#include "core/ui_port.h"
+#include "shell/profile.h"
+#include "store/post_store.h"
+
+namespace pzr {
+
+std::vector<std::string> watchlistEntries(std::string_view list) {
+    std::vector<std::string> out = split(list, '|');
+    std::erase_if(out, [](const std::string& e) { return e.empty(); });
+    return out;
+}
+
+std::string joinWatchlist(const std::vector<std::string>& entries) {
+    std::string s = "|";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i) s += '|';
+        s += entries[i];
+    }
+    return s + "|";
+}
+
+std::string_view entryNumber(std::string_view entry) {
+    return entry.substr(0, entry.find('*'));
+}
+
+char entryFolder(std::string_view entry) {
+    const size_t star = entry.find('*');
+    return star != std::string_view::npos && star + 1 < entry.size() ? entry[star + 1] : '\0';
+}
+
+bool inWatchlist(std::string_view list, std::string_view number) {
+    return list.find("|" + std::string(number) + "*") != std::string_view::npos;
+}
+
+std::string folderLabel(std::string_view text, int count) {
+    return " " + std::string(text) + " (" + std::to_string(count) + ") ";
+}
+
+Watchlist::Watchlist(Profile& profile, PostStore& store, UiPort& ui)
+    : profile_(profile), store_(store), ui_(ui) {}
+
+const std::string& Watchlist::text() const {
+    return profile_.settings().Dllist;
+}
+
+bool Watchlist::contains(int64_t id) const {
+    return inWatchlist(text(), std::to_string(id));
+}
+
+void Watchlist::store(const std::vector<std::string>& entries) {
+    profile_.settings().Dllist = joinWatchlist(entries);
+    profile_.writeString("Login", "Dllist", profile_.settings().Dllist);
+}
+
+bool Watchlist::AddToDL(std::string_view number) {
+    std::vector<std::string> entries = watchlistEntries(text());
+    const size_t removed =
+        std::erase_if(entries, [&](const std::string& e) { return entryNumber(e) == number; });
+    if (removed == 0) entries.push_back(std::string(number) + "*1");
+    store(entries);
+    return removed == 0;
+}
+
+void Watchlist::MoveToFolder(int folder, std::string_view numbers) {
+    std::vector<std::string> entries = watchlistEntries(text());
+    for (const std::string& n : split(numbers, '|')) {
+        if (n.empty()) continue;
+        if (folder == kRemoveFromWatchlist) {
+            std::erase_if(entries, [&](const std::string& e) { return entryNumber(e) == n; });
+            continue;
+        }
+        for (std::string& e : entries)
+            if (entryNumber(e) == n) e = n + "*" + std::to_string(folder);
+    }
+    store(entries);
+}
+
+FolderCounts Watchlist::CategorizeWL() const {
+    FolderCounts counts{};
+    for (const std::string& e : watchlistEntries(text())) {
+        ++counts[0];
+        const char f = entryFolder(e);
+        if (f >= '1' && f <= '4') ++counts[size_t(f - '0')];
+    }
+    return counts;
+}
+
+void Watchlist::CheckWatchlistConsistency() {
+    std::vector<std::string> kept;
+    for (std::string& e : watchlistEntries(text())) {
+        // The number goes in as a value: the string may come from the server.
+        Query q =
+            store_.query({"SELECT ID FROM PZRPosts WHERE ID = ?", {std::string(entryNumber(e))}});
+        if (q.next()) kept.push_back(std::move(e));
+    }
+    store(kept);
+}
+
+bool Watchlist::CheckWatchlist() {
+    // This ends the busy state of an update, even when the store fails on the way.
+    struct Release {
+        UiPort& ui;
+        ~Release() {
+            ui.setBrowsingEnabled(true);
+            setListBusy(false);
+        }
+    } release{ui_};
+    bool changed = false;
+    const int64_t cutoff = profile_.settings().Cutoff;
+    for (const std::string& e : watchlistEntries(text())) {
+        Query q = store_.query(
+            {"SELECT Title,Updated FROM PZRPosts WHERE ID = ?", {std::string(entryNumber(e))}});
+        while (q.next()) {
+            if (q.integer("Updated") <= cutoff) continue;
+            changed = true;
+            ui_.LiveTekst(kWatchlistChangedKind,
+                          "Post \"" + q.text("Title") + "\" is van status gewijzigd.");
+        }
+    }
+    return changed;
+}
+
+}  // namespace pzr

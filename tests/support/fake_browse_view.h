@@ -1,0 +1,60 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "browse/headless_view.h"
+
+namespace pzr::test {
+
+// Records what the browsing core shows; the search box holds `search`.
+class FakeBrowseView : public HeadlessBrowseView {
+public:
+    uint32_t headerColour = 0;
+    bool listEnabled = false;
+    bool treeEnabled = true;
+    std::string status;
+    int sortColumnValue = 1;
+    int selected = -1;
+    std::vector<std::string> groups;
+    std::vector<std::string> retroFinds;
+    std::vector<int32_t> opened;
+    int32_t openPost_ = 0;
+    int flashes = 0;
+    std::function<void(const std::string&)> onRetroFind;
+
+    void setStatusText(const std::string& text) override { status = text; }
+    void setTreeEnabled(bool enabled) override { treeEnabled = enabled; }
+    void showHeader(const std::string& text, uint32_t colour) override {
+        header = text;
+        headerColour = colour;
+    }
+    int sortColumn() override { return sortColumnValue; }
+    void showRows(const std::vector<Rec_ListNode_Extended>& r, bool enabled) override {
+        rows = r;
+        listEnabled = enabled;
+    }
+    void showTree(const MenuTree&) override { selected = -1; }
+    void selectNode(int node) override { selected = node; }
+    void showGroups(const std::vector<std::string>& items) override { groups = items; }
+    int32_t openPostId() override { return openPost_; }
+    void openPost(const Rec_ListNode_Extended& row) override {
+        opened.push_back(row.ID);
+        openPost_ = row.ID;
+    }
+    void RetroFind(const std::string& number) override {
+        retroFinds.push_back(number);
+        if (onRetroFind) onRetroFind(number);
+    }
+    void startWatchlistFlash() override { ++flashes; }
+
+    // The post numbers shown, pseudo-rows left out.
+    std::vector<int32_t> ids() const {
+        std::vector<int32_t> out;
+        for (const auto& r : rows)
+            if (r.ID != 0) out.push_back(r.ID);
+        return out;
+    }
+};
+
+}  // namespace pzr::test

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "core/ini.h"
+#include "support/browse_fixture.h"
+#include "watchlist/watchlist.h"
+
+using namespace pzr;
+using test::BrowseFixture;
+
+namespace {
+
+struct WatchlistTest : ::testing::Test {
+    BrowseFixture f{test::kNoFilters};
+    Watchlist& wl = f.watchlist;
+
+    void set(const std::string& list) { f.settings().Dllist = list; }
+    std::string stored() {
+        return IniFile::load(f.profile.profileFile()).readString("Login", "Dllist", "");
+    }
+};
+
+}  // namespace
+
+TEST(WatchlistString, EntriesAndMembership) {
+    const std::string list = "|1234*1||567*3|89|";
+    EXPECT_EQ(watchlistEntries(list), (std::vector<std::string>{"1234*1", "567*3", "89"}));
+    EXPECT_EQ(entryNumber("567*3"), "567");
+    EXPECT_EQ(entryFolder("567*3"), '3');
+    EXPECT_EQ(entryNumber("89"), "89");
+    EXPECT_EQ(entryFolder("89"), '\0');
+    EXPECT_TRUE(inWatchlist(list, "567"));
+    EXPECT_FALSE(inWatchlist(list, "67"));
+    EXPECT_FALSE(inWatchlist(list, "89"));  // no "*": not an entry of a post
+    EXPECT_EQ(joinWatchlist({"1*1", "2*4"}), "|1*1|2*4|");
+    EXPECT_EQ(folderLabel("Ongesorteerd", 2), " Ongesorteerd (2) ");
+}
+
+TEST_F(WatchlistTest, ToggleAddsToUnsortedRemovesAndWritesAtOnce) {
+    EXPECT_TRUE(wl.AddToDL("12"));
+    EXPECT_EQ(wl.text(), "|12*1|");
+    EXPECT_EQ(stored(), "|12*1|");
+    EXPECT_TRUE(wl.contains(12));
+
+    EXPECT_TRUE(wl.AddToDL("112"));
+    EXPECT_FALSE(wl.AddToDL("12"));
+    EXPECT_EQ(stored(), "|112*1|");
+
+    set("|5*2|7*1|5*4|");
+    EXPECT_FALSE(wl.AddToDL("5"));  // a duplicate goes with it
+    EXPECT_EQ(wl.text(), "|7*1|");
+}
+
+TEST_F(WatchlistTest, MoveTouchesOnlyThatNumber) {
+    set("|12*1|112*1|7*2|");
+    wl.MoveToFolder(3, "12|7");
+    EXPECT_EQ(wl.text(), "|12*3|112*1|7*3|");
+    wl.MoveToFolder(kRemoveFromWatchlist, "112");
+    EXPECT_EQ(wl.text(), "|12*3|7*3|");
+    EXPECT_EQ(stored(), "|12*3|7*3|");
+}
+
+TEST_F(WatchlistTest, FolderCounts) {
+    set("|1*1|2*1|3*4|");
+    EXPECT_EQ(wl.CategorizeWL(), (FolderCounts{3, 2, 0, 0, 1}));
+    set("");
+    EXPECT_EQ(wl.CategorizeWL(), (FolderCounts{0, 0, 0, 0, 0}));
+}
+
+TEST_F(WatchlistTest, ConsistencyKeepsOnlyPostsOfTheStore) {
+    f.add({.id = 1});
+    f.add({.id = 3});
+    set("|1*1|2*2|3*4|0 OR 1=1*1|");
+    wl.CheckWatchlistConsistency();
+    EXPECT_EQ(wl.text(), "|1*1|3*4|");
+    EXPECT_EQ(stored(), "|1*1|3*4|");
+}
+
+TEST_F(WatchlistTest, CheckAfterUpdateNamesChangedPostsAndReleasesTheControls) {
+    f.settings().Cutoff = 1000;
+    f.add({.id = 1, .title = "Oud", .updated = 1000});
+    f.add({.id = 2, .title = "Nieuw", .updated = 1001});
+    set("|1*1|2*1|3*1|");
+    setListBusy(true);
+    EXPECT_TRUE(wl.CheckWatchlist());
+    EXPECT_EQ(f.ui.notices, (std::vector<std::pair<std::string, std::string>>{
+                                {"wlist", "Post \"Nieuw\" is van status gewijzigd."}}));
+    EXPECT_FALSE(ListBusy());
+    EXPECT_EQ(f.ui.events.back(), "browsing on");
+
+    set("|1*1|");
+    EXPECT_FALSE(wl.CheckWatchlist());
+
+    // Even a failing store gives the controls back.
+    setListBusy(true);
+    f.store.disconnect();
+    EXPECT_THROW(wl.CheckWatchlist(), StoreError);
+    EXPECT_FALSE(ListBusy());
+}
+
+TEST_F(WatchlistTest, FlashAfterTheCounts) {
+    f.settings().Cutoff = 10;
+    f.add({.id = 1, .updated = 11});
+    set("|1*2|");
+    f.browser.initUpdateCats();
+    EXPECT_EQ(f.view.flashes, 1);
+}
