@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/console_ui.h"
+#include "cli/list_command.h"
 #include "core/files.h"
 #include "protocol/auth.h"
 #include "protocol/machine_id.h"
@@ -107,6 +108,9 @@ int main(int argc, char** argv) {
                    ? std::filesystem::path(std::getenv("PZR_HOME"))
                    : executableDir();
     if (rest.size() == 1 && rest[0] == "update") return runUpdate(home);
+    if (!rest.empty() && rest[0] == "list")
+        return runList(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     std::fputs(kUsage, stderr);
+    std::fputs(kListUsage, stderr);
     return 64;
 }

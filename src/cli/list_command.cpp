@@ -1,0 +1,172 @@
+#include "cli/list_command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "browse/browser.h"
+#include "browse/headless_view.h"
+#include "cli/console_ui.h"
+#include "shell/profile.h"
+#include "shell/read_reg.h"
+#include "store/cache_tables.h"
+#include "store/post_store.h"
+#include "watchlist/watchlist.h"
+
+namespace pzr {
+
+const char kListUsage[] =
+    "       pzr-cli [--home MAP] list [--node NAAM | --group NAAM | --search TEKST | --new] "
+    "[--sql]\n"
+    "  --node NAAM     een knoop van de boom: \"Overzicht\" (standaard), \"Beeld\", \"Beeld > "
+    "DivX\"\n"
+    "  --group NAAM    een nieuwsgroep uit de groepenlijst\n"
+    "  --search TEKST  zoeken met \"doorzoek lokaal\"\n"
+    "  --new           de knop \"Nieuw\"\n"
+    "  --sql           toon de query en de waarden in plaats van de lijst\n";
+
+namespace {
+
+struct ListArgs {
+    enum class Kind { Node, Group, Search, New } kind = Kind::Node;
+    std::string value = "Overzicht";
+    bool sql = false;
+};
+
+std::optional<ListArgs> parseArgs(const std::vector<std::string>& args) {
+    ListArgs a;
+    int selections = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--sql") {
+            a.sql = true;
+            continue;
+        }
+        if (arg == "--new") {
+            a.kind = ListArgs::Kind::New;
+        } else if ((arg == "--node" || arg == "--group" || arg == "--search") &&
+                   i + 1 < args.size()) {
+            a.kind = arg == "--node"    ? ListArgs::Kind::Node
+                     : arg == "--group" ? ListArgs::Kind::Group
+                                        : ListArgs::Kind::Search;
+            a.value = args[++i];
+        } else {
+            return std::nullopt;
+        }
+        if (++selections > 1) return std::nullopt;
+    }
+    return a;
+}
+
+// One field per column: a tab or line break inside a value would split the line.
+std::string field(std::string s) {
+    std::replace_if(
+        s.begin(), s.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+    return s;
+}
+
+void printRow(const Rec_ListNode_Extended& r) {
+    if (r.ID == 0) {
+        std::printf("%s\n", field(r.Title).c_str());
+        return;
+    }
+    const std::string numbers[] = {std::to_string(r.ID),       std::to_string(r.Cat),
+                                   std::to_string(r.SCat),     r.Status,
+                                   std::to_string(r.NewState), std::to_string(r.Rating),
+                                   std::to_string(r.Stamp),    std::to_string(r.Updated)};
+    std::string line;
+    for (const std::string& n : numbers) line += field(n) + "\t";
+    for (const std::string* s : {&r.Title, &r.Poster, &r.FName, &r.Link, &r.Groups, &r.Tags})
+        line += field(*s) + "\t";
+    line += field(r.Tag);
+    std::printf("%s\n", line.c_str());
+}
+
+std::string sqlLiteral(const SqlValue& v) {
+    if (auto* n = std::get_if<int64_t>(&v)) return std::to_string(*n);
+    if (auto* d = std::get_if<double>(&v)) return std::to_string(*d);
+    if (std::holds_alternative<std::nullptr_t>(v)) return "NULL";
+    std::string text = std::holds_alternative<TextRef>(v) ? std::string(std::get<TextRef>(v).text)
+                                                          : std::get<std::string>(v);
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+void printQuery(const SqlStatement& st) {
+    std::printf("%s\n", st.sql.c_str());
+    for (size_t i = 0; i < st.params.size(); ++i)
+        std::printf("?%zu = %s\n", i + 1, sqlLiteral(st.params[i]).c_str());
+}
+
+// Chooses the list as the window would; an error text when the choice names nothing.
+std::optional<std::string> choose(Browser& browser, HeadlessBrowseView& view, const ListArgs& a) {
+    switch (a.kind) {
+        case ListArgs::Kind::Node: {
+            const auto node = browser.tree().find(a.value);
+            if (!node) return "Geen knoop \"" + a.value + "\" in de boom.";
+            browser.clickNode(*node);
+            return std::nullopt;
+        }
+        case ListArgs::Kind::Group: {
+            const auto items = browser.ViewGroups();
+            if (std::find(items.begin(), items.end(), a.value) == items.end() ||
+                !browser.ZoomIn(a.value))
+                return "Geen nieuwsgroep \"" + a.value + "\" in de groepenlijst.";
+            return std::nullopt;
+        }
+        case ListArgs::Kind::Search:
+            view.search = a.value;
+            browser.searchLocal();
+            return std::nullopt;
+        case ListArgs::Kind::New:
+            browser.showNewArrivals();
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int runList(const std::filesystem::path& home, const std::vector<std::string>& args) {
+    const auto parsed = parseArgs(args);
+    if (!parsed) {
+        std::fprintf(stderr, "gebruik:\n%s", kListUsage);
+        return 64;
+    }
+    ConsoleUi ui(true);
+    Profile profile(home);
+    PostStore store;
+    CacheTables tables;
+    const ReadRegResult rr = ReadReg(profile, store, tables, ui);
+    if (!rr.profileLoaded) {
+        std::fprintf(stderr, "Geen profiel gekozen in %s (PZR.pzr).\n", (home / "PZR.pzr").c_str());
+        return 2;
+    }
+    if (!rr.storeConnected) return 2;
+    if (rr.groupsReady) ReadData(tables, ui);
+
+    Watchlist watchlist(profile, store, ui);
+    HeadlessBrowseView view;
+    Browser browser(profile, store, tables, watchlist, ui, view);
+    browser.Makemenu();
+    try {
+        if (auto error = choose(browser, view, *parsed)) {
+            std::fprintf(stderr, "%s\n", error->c_str());
+            return 2;
+        }
+    } catch (const StoreError& e) {
+        if (parsed->sql) printQuery(browser.lastQuery());
+        std::fprintf(stderr, "Databasefout: %s\n", e.what());
+        return 3;
+    }
+    if (parsed->sql) {
+        printQuery(browser.lastQuery());
+        return 0;
+    }
+    std::printf("%s\n", field(view.header).c_str());
+    for (const auto& r : view.rows) printRow(r);
+    return 0;
+}
+
+}  // namespace pzr
