@@ -145,18 +145,18 @@ void Browser::BuildList(const std::string& listKey, const std::string& subKey,
 
     const auto start = std::chrono::steady_clock::now();
     const Settings& settings = profile_.settings();
-    const ListQuery q = composeListQuery(listKey, subKey, header, view_.searchText(),
-                                         ListFilters::from(settings), tree_, selected_);
+    ListQuery q = composeListQuery(listKey, subKey, header, view_.searchText(),
+                                   ListFilters::from(settings), tree_, selected_);
     const uint32_t colour = q.header == "Nieuw binnen" ? kNewArrivalsHeaderColour : kHeaderColour;
     rows_.clear();
     view_.showHeader(q.header, colour);
-    lastQuery_ = q.statement;
+    lastQuery_ = std::move(q.statement);
     try {
         if (statisticsFor_ != store_.file()) {
             ensureListStatistics(store_);
             statisticsFor_ = store_.file();
         }
-        PopulateList(q.statement);
+        PopulateList(lastQuery_);
     } catch (...) {
         view_.setTreeEnabled(true);
         throw;
