@@ -4,7 +4,6 @@
 #include <chrono>
 #include <exception>
 
-#include "browse/list_statistics.h"
 #include "core/app_flags.h"
 #include "core/ini.h"
 #include "core/text.h"
@@ -153,7 +152,7 @@ void Browser::BuildList(const std::string& listKey, const std::string& subKey,
     lastQuery_ = std::move(q.statement);
     try {
         if (statisticsFor_ != store_.file()) {
-            ensureListStatistics(store_);
+            store_.ensureStatistics();
             statisticsFor_ = store_.file();
         }
         PopulateList(lastQuery_);
@@ -204,7 +203,6 @@ void Browser::showNewArrivals() {
 }
 
 void Browser::showNewPosts(bool selectFirstNode) {
-    refreshListStatistics(store_);
     if (selectFirstNode) selectOverview();
     BuildList("X", "", "Nieuw binnen");
     if (selectFirstNode) initUpdateCats();

@@ -7,6 +7,7 @@
 #include "browse/browser.h"
 #include "browse/headless_view.h"
 #include "cli/console_ui.h"
+#include "cli/session.h"
 #include "shell/profile.h"
 #include "shell/read_reg.h"
 #include "store/cache_tables.h"
@@ -135,16 +136,11 @@ int runList(const std::filesystem::path& home, const std::vector<std::string>& a
         return 64;
     }
     ConsoleUi ui(true);
-    Profile profile(home);
-    PostStore store;
-    CacheTables tables;
-    const ReadRegResult rr = ReadReg(profile, store, tables, ui);
-    if (!rr.profileLoaded) {
-        std::fprintf(stderr, "Geen profiel gekozen in %s (PZR.pzr).\n", (home / "PZR.pzr").c_str());
-        return 2;
-    }
-    if (!rr.storeConnected) return 2;
-    if (rr.groupsReady) ReadData(tables, ui);
+    ProfileSession session(home);
+    if (!session.open(ui)) return 2;
+    Profile& profile = session.profile;
+    PostStore& store = session.store;
+    CacheTables& tables = session.tables;
 
     Watchlist watchlist(profile, store, ui);
     HeadlessBrowseView view;

@@ -7,6 +7,7 @@
 
 #include "cli/console_ui.h"
 #include "cli/list_command.h"
+#include "cli/session.h"
 #include "core/files.h"
 #include "protocol/auth.h"
 #include "protocol/machine_id.h"
@@ -45,23 +46,15 @@ std::filesystem::path executableDir() {
 
 int runUpdate(const std::filesystem::path& home) {
     ConsoleUi ui;
-    Profile profile(home);
-    PostStore store;
-    CacheTables tables;
-    const ReadRegResult rr = ReadReg(profile, store, tables, ui);
-    if (!rr.profileLoaded) {
-        std::fprintf(stderr, "Geen profiel gekozen in %s (PZR.pzr).\n", (home / "PZR.pzr").c_str());
-        return 2;
-    }
-    if (!rr.storeConnected) return 2;
-    profile.protectStoredPasswords();  // an older file may hold it in the clear
-    if (rr.groupsReady) ReadData(tables, ui);
+    ProfileSession session(home);
+    if (!session.open(ui)) return 2;
+    Profile& profile = session.profile;
 
     // Signed as the client in this folder signs.
     RequestLayer requests(ui, profile.connection(), profile.settings(),
                           GetMD5(executableDir() / "DERo3"), MachineId());
     ConsoleView view;
-    UpdateRun run(requests, store, tables, profile, ui, view);
+    UpdateRun run(requests, session.store, session.tables, profile, ui, view);
     bool finished = false;
     run.onFinished = [&] { finished = true; };
     run.TriggerEvents();

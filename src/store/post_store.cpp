@@ -1,5 +1,7 @@
 #include "store/post_store.h"
 
+#include "core/text.h"
+
 #include <sqlite3.h>
 
 namespace pzr {
@@ -241,6 +243,53 @@ void PostStore::TransActionHandler(bool on) {
 
 bool PostStore::inTransaction() const {
     return db_ && !sqlite3_get_autocommit(db_);
+}
+
+namespace {
+
+// The list query orders by Updated with a LIMIT. Without statistics SQLite takes the
+// five statuses of its first condition for a selective use of the status index, reads
+// nearly every post and sorts them all; with statistics it walks the Updated index and
+// stops at the limit. Statistics gathered on a much smaller table mislead it the same
+// way. ANALYZE of the post table takes a few tens of milliseconds.
+
+int64_t count(PostStore& store, const char* sql) {
+    Query q = store.query({sql, {}});
+    return q.next() ? q.integer("n") : 0;
+}
+
+// The number of posts the statistics were gathered on; -1 when there are none.
+int64_t analysedRows(PostStore& store) {
+    if (count(store,
+              "SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'table' AND "
+              "name = 'sqlite_stat1'") == 0)
+        return -1;
+    Query q = store.query(
+        {"SELECT stat FROM sqlite_stat1 WHERE tbl = 'PZRPosts' AND idx = 'statusindex'", {}});
+    return q.next() ? S2I(q.text("stat")) : -1;
+}
+
+}  // namespace
+
+void PostStore::ensureStatistics() {
+    PostStore& store = *this;
+    try {
+        const int64_t analysed = analysedRows(store);
+        const int64_t rows = count(store, "SELECT COUNT(*) AS n FROM PZRPosts");
+        // An empty table gives no statistics: nothing to learn yet.
+        if (rows > 0 && (analysed < 0 || rows > 2 * analysed || 2 * rows < analysed))
+            store.exec({"ANALYZE PZRPosts", {}});
+    } catch (const StoreError&) {
+        // Only the speed of the list depends on it.
+    }
+}
+
+void PostStore::refreshStatistics() {
+    PostStore& store = *this;
+    try {
+        store.exec({"ANALYZE PZRPosts", {}});
+    } catch (const StoreError&) {
+    }
 }
 
 }  // namespace pzr

@@ -110,6 +110,12 @@ public:
     void TransActionHandler(bool on);
     bool inTransaction() const;
 
+    // Planner statistics of the post table, which the list queries need to walk the
+    // Updated index: gathered when missing or when the table changed size twofold, and
+    // again after an update wrote in bulk. Failures only cost speed and are ignored.
+    void ensureStatistics();
+    void refreshStatistics();
+
     // Held by an update worker while it writes through FeedMeSQL.
     std::mutex& updateLock() { return updateLock_; }
 

@@ -326,7 +326,10 @@ void UpdateRun::commitPackets() {
         ui_.LiveTekst("error", std::string("Opslaan van de update is mislukt: ") + e.what());
         return;
     }
-    if (phase_ == Phase::Packets) profile_.writeInteger("General", "LastCheck", s.LastCheck);
+    if (phase_ == Phase::Packets) {
+        profile_.writeInteger("General", "LastCheck", s.LastCheck);
+        store_.refreshStatistics();
+    }
 }
 
 void UpdateRun::GetRatings() {
