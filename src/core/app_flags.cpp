@@ -6,6 +6,8 @@ namespace pzr {
 namespace {
 std::atomic<bool> moderatorMode{false};
 std::atomic<bool> listBusy{false};
+std::atomic<bool> postBusy{false};
+std::atomic<bool> pageLoading{false};
 }  // namespace
 
 bool ModeratorMode() {
@@ -19,6 +21,18 @@ bool ListBusy() {
 }
 void setListBusy(bool on) {
     listBusy = on;
+}
+bool PostBusy() {
+    return postBusy;
+}
+void setPostBusy(bool on) {
+    postBusy = on;
+}
+bool PageLoading() {
+    return pageLoading;
+}
+void setPageLoading(bool on) {
+    pageLoading = on;
 }
 
 }  // namespace pzr

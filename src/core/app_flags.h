@@ -14,4 +14,12 @@ void setModeratorMode(bool on);
 bool ListBusy();
 void setListBusy(bool on);
 
+// Opening a post: PostBusy is set while it runs (a second opening meanwhile does
+// nothing); PageLoading while the details view loads its page (external links are
+// refused meanwhile). An "error" notice clears both.
+bool PostBusy();
+void setPostBusy(bool on);
+bool PageLoading();
+void setPageLoading(bool on);
+
 }  // namespace pzr
