@@ -50,6 +50,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kEntities
 }  // namespace
 
 std::string HTMLDecode(std::string text) {
+    // Most titles hold no markup at all: the list is built from hundreds of them.
+    if (text.find_first_of("&<") == std::string::npos) return text;
     for (const auto& [from, to] : kEntities) replaceAllIgnoreCase(text, from, to);
     return text;
 }
