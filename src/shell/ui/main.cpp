@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     if (SingleInstance::handOverIfRunning(lock, start.link.value_or(HandOff{}), argc, argv))
         return 0;
 
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // the browser views need it
     QApplication app(argc, argv);
     QApplication::setApplicationName(kApplicationTitle);
     SingleInstance instance(lock);

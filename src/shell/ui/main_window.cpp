@@ -1,14 +1,36 @@
 #include "shell/ui/main_window.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <system_error>
 
+#include "art_manifest.h"
+#include "art_strip.h"
+#include "browse/list_text.h"
+#include "browse/menu_tree.h"
+#include "browse/ui/post_list.h"
+#include "community/ui/live_panel.h"
 #include "core/app_flags.h"
 #include "core/clock.h"
 #include "core/files.h"
@@ -18,56 +40,395 @@
 #include "shell/protocol_registration.h"
 #include "shell/read_reg.h"
 #include "store/maintenance.h"
+#include "store/ui/loading_window.h"
 
 namespace pzr {
+
+using namespace art;
+namespace {
+
+constexpr std::array<int, kPersistedColumns> kDefaultWidths{20, 125, 35, 40,  500,
+                                                            20, 200, 40, 130, 200};
+constexpr int kNodeRole = Qt::UserRole + 1;
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// Category tree rows painted over their banner pictures.
+class TreeDelegate : public QStyledItemDelegate {
+public:
+    TreeDelegate(const QString& dir, const Browser& browser, QObject* parent)
+        : QStyledItemDelegate(parent),
+          plain_(dir, kTreeImages),
+          selected_(dir, kTreeImages2),
+          browser_(browser) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const int node = index.data(kNodeRole).toInt();
+        if (!browser_.tree().valid(node)) return;
+        const Rec_MenuNode& n = browser_.tree()[node];
+        const bool sel = option.state & QStyle::State_Selected;
+        const NodeLook look = nodeLook(n, sel);
+        p->save();
+        (sel ? selected_ : plain_).draw(*p, option.rect.topLeft(), look.picture);
+        QFont f(look.font);
+        f.setPointSize(look.size);
+        f.setBold(look.bold);
+        f.setItalic(look.italic);
+        p->setFont(f);
+        p->setPen(look.colour == kTreeFontColour ? option.palette.color(QPalette::Text)
+                                                 : colourRef(look.colour));
+        p->drawText(option.rect.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                    q(nodeText(n)));
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {kTreeImages.width, 20};
+    }
+
+private:
+    ArtStrip plain_, selected_;
+    const Browser& browser_;
+};
+
+}  // namespace
 
 TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
     : QMainWindow(parent),
       args_(args),
+      programDir_(q(programDir().string())),
       ui_(this),
       profile_(programDir()),
-      requests_(ui_, profile_.connection(), profile_.settings(), GetMD5(), MachineId()) {
+      requests_(ui_, profile_.connection(), profile_.settings(), GetMD5(), MachineId()),
+      watchlist_(profile_, store_, ui_),
+      browser_(profile_, store_, tables_, watchlist_, ui_, *this) {
     setWindowTitle(kMainCaption);
     setObjectName("frmMain");
-    resize(1000, 700);
+    setMinimumSize(650, 450);
+    resize(1041, 793);
+    setWindowIcon(QIcon(artPath(programDir_, kAppIcon.file)));
+    update_ = std::make_unique<UpdateRun>(requests_, store_, tables_, profile_, ui_, *this);
 
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    Zoeken_ = new QLineEdit(central);
-    Zoeken_->setObjectName("Zoeken");
-    Zoeken_->setPlaceholderText(QStringLiteral("Zoeken"));
-    ListHeader_ = new QLabel(central);
-    ListHeader_->setObjectName("ListHeader");
-    layout->addWidget(Zoeken_);
-    layout->addWidget(ListHeader_);
-    layout->addStretch(1);
-    setCentralWidget(central);
-    statusBar()->showMessage(QStringLiteral("3.8.5"));
-    ui_.setStatusSink([this](const QString& text) { statusBar()->showMessage(text, 5000); });
+    buildToolbarAndMenus();
+    auto* split = new QSplitter(this);
+    split->addWidget(buildLeftPanel());
+    split->addWidget(buildPages());
+    split->setStretchFactor(1, 1);
+    split->setSizes({210, 831});
+    setCentralWidget(split);
+
+    status1_ = new QLabel("3.8.5");
+    status1_->setAlignment(Qt::AlignCenter);
+    status1_->setMinimumWidth(50);
+    status2_ = new QLabel;
+    statusBar()->addWidget(status1_);
+    statusBar()->addWidget(status2_, 1);
+
+    livePanel_ = new LivePanel(PageControl_, profile_.settings());
+    loading_ = new TfrmLoading(this, programDir_);
+    ui_.setHooks(this);
 
     ValidateDBs_ = new QTimer(this);
     ValidateDBs_->setInterval(1000);
     connect(ValidateDBs_, &QTimer::timeout, this, &TfrmMain::ValidateDBsTimer);
+    StartUpTimer_ = new QTimer(this);
+    StartUpTimer_->setSingleShot(true);
+    StartUpTimer_->setInterval(1000);
+    connect(StartUpTimer_, &QTimer::timeout, this, &TfrmMain::runUpdate);
+    ReEnabled_ = new QTimer(this);
+    ReEnabled_->setSingleShot(true);
+    ReEnabled_->setInterval(30000);
+    connect(ReEnabled_, &QTimer::timeout, this, [this] { update_->ReEnabled(); });
 
     startUp();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+    ui_.setHooks(nullptr);
+}
+
+QAction* TfrmMain::addAction(const QString& name, const QString& caption, const QString& hint,
+                             int picture, bool enabled) {
+    const ArtStrip icons(programDir_, kToolbar);
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+    if (picture >= 0) a->setIcon(QIcon(icons.cell(picture)));
+    a->setEnabled(enabled);
+    actions_[name] = a;
+    return a;
+}
+
+void TfrmMain::notAvailableYet() {
+    ui_.LiveTekst("warn", "Deze functie is nog niet beschikbaar in deze versie van PZR.");
+}
+
+void TfrmMain::buildToolbarAndMenus() {
+    MenuBar_ = addToolBar("MenuBar");
+    MenuBar_->setObjectName("MenuBar");
+    MenuBar_->setMovable(false);
+    MenuBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    MenuBar_->setIconSize(QSize(32, 32));
+    struct Button {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        int picture;
+        bool enabled;
+    };
+    // Features of later releases stay visibly disabled rather than pretending to work.
+    const Button buttons[] = {
+        {"toolbar.updaten", "Updaten", "Download nieuwe updatepakketjes uit de database",
+         kToolUpdate, true},
+        {"toolbar.config", "Config", "Pas de instellingen van het programma aan", kToolConfig,
+         false},
+        {"toolbar.toevoegen", "Toevoegen", "Voeg een aanmelding toe", kToolAdd, false},
+        {"toolbar.mail", "Mail", "Open de PZR mailclient", kToolMail, false},
+        {nullptr, nullptr, nullptr, 0, false},
+        {"toolbar.nieuw", "Nieuw", "Bekijk nieuwe aanmeldingen sinds de laatste update", kToolNew,
+         true},
+        {"toolbar.watchlist", "Watchlist", "Open de watchlist", kToolWatchlist, false},
+        {"toolbar.mypzr", "MyPZR", "Ga naar MyPZR om je eigen aanmeldingen te beheren", kToolMyPzr,
+         false},
+        {"toolbar.modje", "Modje", "Waarschuw een modje", kToolWarn, false},
+        {"toolbar.kudos", "Kudos", "Bekijk kudosoverzicht", kToolKudos, false},
+        {"toolbar.chat", "Chat", "Bezoek onze live chat -- 24 uur per dag !", kToolChat, false},
+        {"toolbar.hulp", "Hulp", "Programma uitleg, links naar websites met meer informatie",
+         kToolHelp, false},
+        {nullptr, nullptr, nullptr, 0, false},
+        {"button.sponsor", "Sponsor", "Bezoek de site van onze hostingsponsor", kToolSponsor,
+         false},
+    };
+    for (const Button& b : buttons) {
+        if (!b.name) {
+            MenuBar_->addSeparator();
+            continue;
+        }
+        MenuBar_->addAction(addAction(b.name, b.caption, b.hint, b.picture, b.enabled));
+    }
+    connect(action("toolbar.updaten"), &QAction::triggered, this, &TfrmMain::runUpdate);
+    connect(action("toolbar.nieuw"), &QAction::triggered, this,
+            [this] { browser_.showNewArrivals(); });
+
+    QMenu* prog = menuBar()->addMenu("Programma");
+    QAction* upd = prog->addAction("Updaten");
+    upd->setObjectName("menu.updaten");
+    actions_["menu.updaten"] = upd;
+    connect(upd, &QAction::triggered, this, &TfrmMain::runUpdate);
+    connect(prog->addAction("Catchup"), &QAction::triggered, this, [this] {
+        update_->Catchup();
+        browser_.rebuildList();
+        browser_.initUpdateCats();
+    });
+    prog->addAction("Configuratie")->setEnabled(false);
+    prog->addAction("Zoeken naar gebruikers")->setEnabled(false);
+    connect(prog->addAction("Afsluiten"), &QAction::triggered, this, &QWidget::close);
+
+    QMenu* opt = menuBar()->addMenu("Opties");
+    connect(opt->addAction("Nieuw Binnen"), &QAction::triggered, this,
+            [this] { browser_.showNewArrivals(); });
+    for (const char* later : {"PZR Mail", "Watchlist", "MyPZR", "Kudosoverzicht", "Mijn Gegevens"})
+        opt->addAction(later)->setEnabled(false);
+    connect(opt->addAction("Optimaliseer PZR"), &QAction::triggered, this, &TfrmMain::optimise);
+
+    QMenu* over = menuBar()->addMenu("Over DERo3");
+    over->addAction("Controleer voor nieuwe versie")->setEnabled(false);
+    over->addAction("Wist je dat..")->setEnabled(false);
+    over->addAction("Hulp")->setEnabled(false);
+}
+
+QWidget* TfrmMain::buildLeftPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName("MainPanel");
+    panel->setMinimumWidth(164);
+    auto* v = new QVBoxLayout(panel);
+    v->setContentsMargins(4, 4, 4, 4);
+
+    auto* searchRow = new QHBoxLayout;
+    Zoeken_ = new QLineEdit(panel);
+    Zoeken_->setObjectName("Zoeken");
+    Zoeken_->setMaxLength(50);
+    Zoeken_->setPlaceholderText("Zoeken");
+    auto* zoek = new QPushButton("Zoek", panel);
+    zoek->setObjectName("ZoekButton");
+    searchRow->addWidget(Zoeken_, 1);
+    searchRow->addWidget(zoek);
+    v->addLayout(searchRow);
+    Filter1_ = new QRadioButton("doorzoek lokaal", panel);
+    Filter4_ = new QRadioButton("doorzoek online", panel);
+    Filter1_->setChecked(true);
+    Filter4_->setEnabled(false);
+    auto* choices = new QVBoxLayout;
+    choices->setSpacing(0);
+    choices->addWidget(Filter1_);
+    choices->addWidget(Filter4_);
+    v->addLayout(choices);
+    auto* advanced = new QLabel("<u>klik voor geavanceerde zoekopdrachten</u>", panel);
+    advanced->setWordWrap(true);
+    advanced->setEnabled(false);
+    v->addWidget(advanced);
+    auto search = [this] {
+        if (!ListBusy()) browser_.searchLocal();
+    };
+    connect(Zoeken_, &QLineEdit::returnPressed, this, search);
+    connect(zoek, &QPushButton::clicked, this, search);
+
+    // The three quick-filter pairs; one button of each pair is seen at a time.
+    auto* quickRow = new QHBoxLayout;
+    struct Quick {
+        QuickButton button;
+        const Picture& picture;
+        const char* hint;
+    };
+    const Quick quicks[] = {
+        {QuickButton::NewOff, kNewOff, "Alleen nieuwe aanmeldingen tonen"},
+        {QuickButton::NewOn, kNewOn, "Oude aanmeldingen tonen"},
+        {QuickButton::RateOn, kRateOn, "Aanmeldingen met een lage rating filteren"},
+        {QuickButton::RateOff, kRateOff, "Aanmeldingen met een lage rating vertonen"},
+        {QuickButton::KillOff, kKilOff, "Verwijderde aanmeldingen"},
+        {QuickButton::KillOn, kKilOn, "Verwijderde aanmeldingen"},
+    };
+    for (const Quick& qb : quicks) {
+        auto* b = new QToolButton(panel);
+        b->setAutoRaise(true);
+        b->setIcon(QIcon(artPath(programDir_, qb.picture.file)));
+        b->setIconSize(QSize(24, 24));
+        b->setToolTip(qb.hint);
+        b->setContextMenuPolicy(Qt::CustomContextMenu);
+        const QuickButton which = qb.button;
+        connect(b, &QToolButton::clicked, this, [this, which] { quickFilter(which, false); });
+        connect(b, &QToolButton::customContextMenuRequested, this,
+                [this, which] { quickFilter(which, true); });
+        quick_[which] = b;
+        quickRow->addWidget(b);
+    }
+    quickRow->addStretch(1);
+    v->addLayout(quickRow);
+
+    MenuVST_ = new QTreeWidget(panel);
+    MenuVST_->setObjectName("MenuVST");
+    MenuVST_->setHeaderHidden(true);
+    MenuVST_->setIndentation(13);
+    MenuVST_->setItemDelegate(new TreeDelegate(programDir_, browser_, MenuVST_));
+    MenuVST_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(MenuVST_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { onTreeClicked(item); });
+    v->addWidget(MenuVST_, 3);
+
+    GroepenBox_ = new QListWidget(panel);
+    GroepenBox_->setObjectName("GroepenBox");
+    connect(GroepenBox_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (!ListBusy()) browser_.ZoomIn(item->text().toStdString());
+    });
+    v->addWidget(GroepenBox_, 2);
+    return panel;
+}
+
+QWidget* TfrmMain::buildPages() {
+    PageControl_ = new QTabWidget(this);
+    PageControl_->setObjectName("PageControl");
+    auto* overview = new QWidget;
+    auto* v = new QVBoxLayout(overview);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    TopPanelLeft_ = new QWidget(overview);
+    TopPanelLeft_->setObjectName("TopPanelLeft");
+    TopPanelLeft_->setAutoFillBackground(true);
+    auto* h = new QHBoxLayout(TopPanelLeft_);
+    h->setContentsMargins(8, 2, 8, 2);
+    ListHeader_ = new QLabel(TopPanelLeft_);
+    ListHeader_->setObjectName("ListHeader");
+    ListHeader_->setTextFormat(Qt::PlainText);
+    QFont hf = ListHeader_->font();
+    hf.setBold(true);
+    hf.setPointSize(10);
+    ListHeader_->setFont(hf);
+    ListHeader_->setStyleSheet("color: white;");
+    h->addWidget(ListHeader_);
+    v->addWidget(TopPanelLeft_);
+
+    model_ = new PostListModel(this);
+    model_->context.inWatchlist = [this](int32_t id) { return watchlist_.contains(id); };
+    model_->context.groupNames = [this](const std::string& g) {
+        return ParseGroups2(g, tables_.GroupTable);
+    };
+    PZRList_ = new QTreeView(overview);
+    PZRList_->setObjectName("PZRList");
+    PZRList_->setModel(model_);
+    PZRList_->setItemDelegate(new PostListDelegate(programDir_, *model_, PZRList_));
+    PZRList_->setRootIsDecorated(false);
+    PZRList_->setUniformRowHeights(true);
+    PZRList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    PZRList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    PZRList_->setMouseTracking(true);
+    PZRList_->header()->setSectionsMovable(true);
+    PZRList_->header()->setSectionsClickable(true);
+    PZRList_->header()->setSortIndicatorShown(true);
+    QFont lf("Arial");
+    lf.setPixelSize(11);
+    PZRList_->setFont(lf);
+    for (int c = 0; c < kListColumns; ++c)
+        PZRList_->setColumnWidth(c, c < kPersistedColumns ? kDefaultWidths[size_t(c)] : 70);
+    for (int c = kColKudos; c <= kColBerichten; ++c) PZRList_->setColumnHidden(c, true);
+    connect(PZRList_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        model_->MakeHeader(column);
+        PZRList_->header()->setSortIndicator(
+            column, model_->sortState().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+    connect(PZRList_, &QTreeView::clicked, this,
+            [this](const QModelIndex& i) { onListClicked(i, false); });
+    connect(PZRList_, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& i) { onListClicked(i, true); });
+    v->addWidget(PZRList_, 1);
+
+    PageControl_->addTab(overview, "Overzicht");
+    PageControl_->addTab(new QWidget, "PZR Forum");
+    PageControl_->addTab(new QWidget, "Email Notificatie");
+    return PageControl_;
+}
 
 void TfrmMain::startUp() {
+    language_.InitLanguage(programDir());
+    TranslateGUI();
     setModeratorMode(args_.moderator);
     ReadRegResult r = ReadReg(profile_, store_, tables_, ui_);
+    setWindowTitle(q(" DERo3 -- " + profile_.userName() + " "));
     if (r.groupsReady) ReadData(tables_, ui_);
     applySettingsToWidgets();
-    if (r.profileLoaded && !profile_.settings().DoNotRegister)
-        RegisterProtocol(
-            std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()), profile_,
-            ui_);
+    browser_.Makemenu();
+    refreshGroupList();
     if (args_.link && args_.link->kind == HandOff::Kind::ShowPost)
         Zoeken_->setText(QString::number(args_.link->postNumber));
     else if (args_.link)
         Zoeken_->setText(QStringLiteral("0"));
+    if (profile_.settings().UpdOnStartup)
+        StartUpTimer_->start();
+    else
+        browser_.BuildList("X", "", "Overzicht");
+    if (r.profileLoaded && !profile_.settings().DoNotRegister)
+        RegisterProtocol(
+            std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()), profile_,
+            ui_);
     ValidateDBs_->start();
+}
+
+void TfrmMain::TranslateGUI() {
+    std::array<QString, kListColumns> captions;
+    for (const auto& [control, text] : pzr::TranslateGUI(language_)) {
+        const QString c = QString::fromUtf8(control.data(), qsizetype(control.size()));
+        if (c.startsWith("column.")) {
+            const int col = c.mid(7).toInt();
+            if (col >= 0 && col < kListColumns) captions[size_t(col)] = q(text);
+        } else if (c.startsWith("tab.")) {
+            const int tab = c == "tab.overzicht" ? 0 : c == "tab.forum" ? 1 : 2;
+            PageControl_->setTabText(tab, q(text));
+        } else if (auto it = actions_.find(c); it != actions_.end()) {
+            it->second->setText(q(text));
+        }
+    }
+    model_->setCaptions(captions);
 }
 
 // The widget side of reading the settings.
@@ -76,12 +437,27 @@ void TfrmMain::applySettingsToWidgets() {
     if (!s.UpdOnStartup) setWindowTitle(kApplicationTitle);
     if (s.Left && s.Top && s.Width && s.Height && *s.Width > 100 && *s.Height > 100)
         setGeometry(*s.Left, *s.Top, *s.Width, *s.Height);
-    ListHeader_->setText(QString::fromStdString(CurrentHeader_));
-    // Until the post list arrives: the stored layout, so closing writes it back unchanged.
+    model_->context.ratingSetting = s.Rating;
+    model_->sortMode = s.SortMode;
+    model_->newBold = s.NewBold;
+    PZRList_->setColumnHidden(kColRtg, !s.vis3);
+    PZRList_->setColumnHidden(kColL, !s.vis5);
+    PZRList_->setColumnHidden(kColAanmelder, !s.vis6);
+    PZRList_->setColumnHidden(kColBestandsnaam, !s.vis8);
+    PZRList_->setColumnHidden(kColNieuwsgroepen, !s.vis9);
+    GroepenBox_->setVisible(!s.DisableGroupList);
+    PageControl_->setTabVisible(1, s.ShowForum);
+    PageControl_->setTabVisible(2, s.VriendVanPZR);
+    const FontSizes f = Lettergrootte(s.Lettergrootte);
+    QFont sf = statusBar()->font();
+    sf.setPointSize(std::max(f.statusBarFont, 6));
+    statusBar()->setFont(sf);
     if (profile_.hasUser())
         columns_ = readColumnLayout(IniFile::load(profile_.profileFile()),
-                                    listKindFromHeader(CurrentHeader_),
-                                    {20, 70, 40, 30, 500, 20, 200, 20, 100, 100});
+                                    listKindFromHeader(currentHeader_), kDefaultWidths);
+    for (int c = 0; c < kPersistedColumns; ++c)
+        if (columns_.width[size_t(c)] > 0) PZRList_->setColumnWidth(c, columns_.width[size_t(c)]);
+    quickFiltersChanged();
 }
 
 void TfrmMain::ValidateDBsTimer() {
@@ -89,10 +465,33 @@ void TfrmMain::ValidateDBsTimer() {
     ValidateDb(tables_, ui_);
 }
 
+void TfrmMain::runUpdate() {
+    if (!profile_.hasUser()) return;
+    update_->TriggerEvents();
+}
+
+void TfrmMain::optimise() {
+    if (update_->running()) {
+        ui_.LiveTekst("warn", kUpdateBusyNotice);
+        return;
+    }
+    try {
+        OptimizeDB(store_, tables_, profile_, ui_, localNowAsUnix());
+    } catch (const StoreError& e) {
+        ui_.message(std::string("Optimaliseren is mislukt: ") + e.what(), UiPort::Icon::Warning);
+    }
+}
+
 RunningState TfrmMain::runningState() const {
     RunningState st;
-    st.listHeader = CurrentHeader_;
+    st.listHeader = currentHeader_;
     st.columns = columns_;
+    for (int c = 0; c < kPersistedColumns; ++c) {
+        st.columns.position[size_t(c)] = PZRList_->header()->visualIndex(c);
+        st.columns.width[size_t(c)] = PZRList_->columnWidth(c);
+    }
+    st.columns.SortCol = model_->sortState().column;
+    st.columns.SortDir = model_->sortState().descending ? 1 : 0;
     st.Left = geometry().x();
     st.Top = geometry().y();
     st.Width = geometry().width();
@@ -109,11 +508,13 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
         if (!profile_.SaveReg(runningState(), &error))
             ui_.message("De instellingen konden niet worden opgeslagen: " + error,
                         UiPort::Icon::Warning);
-        try {
-            DoCleanUp(store_, tables_, profile_, ui_, localNowAsUnix());
-        } catch (const StoreError& err) {
-            ui_.message(std::string("Opruimen van de database is mislukt: ") + err.what(),
-                        UiPort::Icon::Warning);
+        if (!update_->running()) {
+            try {
+                DoCleanUp(store_, tables_, profile_, ui_, localNowAsUnix());
+            } catch (const StoreError& err) {
+                ui_.message(std::string("Opruimen van de database is mislukt: ") + err.what(),
+                            UiPort::Icon::Warning);
+            }
         }
     }
     std::error_code ec;
@@ -121,6 +522,8 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
         if (f.path().extension() == ".tmp") std::filesystem::remove(f.path(), ec);
     e->accept();
 }
+
+// ---- hand-off ----
 
 void TfrmMain::bringToFront() {
     if (isMinimized()) showNormal();
@@ -130,24 +533,190 @@ void TfrmMain::bringToFront() {
 }
 
 void TfrmMain::setSearchText(const std::string& text) {
-    Zoeken_->setText(QString::fromStdString(text));
+    Zoeken_->setText(q(text));
 }
 
 void TfrmMain::setCurrentList(const std::string& listKey, const std::string& subKey,
                               const std::string& header) {
-    CurrentListKey_ = listKey;
-    CurrentSubKey_ = subKey;
-    CurrentHeader_ = header;
-    ListHeader_->setText(QString::fromStdString(header));
+    pendingKey_ = {listKey, subKey, header};
+    ListHeader_->setText(q(header));
 }
 
 void TfrmMain::buildList() {
-    // The post list arrives with the browsing issue; the header already shows the
-    // selection that would be built.
+    browser_.BuildList(pendingKey_.listKey, pendingKey_.subKey, pendingKey_.header);
 }
 
 void TfrmMain::onHandOff(const HandOff& handOff) {
     receiveHandOff(handOff, *this, ui_);
+}
+
+// ---- browsing ----
+
+std::string TfrmMain::searchText() {
+    return Zoeken_->text().toStdString();
+}
+void TfrmMain::clearSearchText() {
+    Zoeken_->clear();
+}
+void TfrmMain::selectLocalSearch() {
+    Filter1_->setChecked(true);
+}
+void TfrmMain::prepareOrdinaryList() {
+    PZRList_->setColumnHidden(kColWL, false);
+    for (int c = kColKudos; c <= kColBerichten; ++c) PZRList_->setColumnHidden(c, true);
+    Filter1_->setChecked(true);
+}
+void TfrmMain::setStatusText(const std::string& text) {
+    status2_->setText(q(text));
+    status2_->repaint();
+}
+void TfrmMain::setTreeEnabled(bool enabled) {
+    MenuVST_->setEnabled(enabled);
+}
+
+void TfrmMain::showHeader(const std::string& header, uint32_t colour) {
+    currentHeader_ = header;
+    ListHeader_->setText(q(header));
+    QPalette p = TopPanelLeft_->palette();
+    p.setColor(QPalette::Window, colourRef(colour));
+    TopPanelLeft_->setPalette(p);
+}
+
+int TfrmMain::sortColumn() {
+    return model_->sortState().column;
+}
+
+void TfrmMain::showRows(const std::vector<Rec_ListNode_Extended>& rows, bool enabled) {
+    model_->setRows(rows, enabled);
+    PZRList_->setEnabled(enabled);
+}
+
+void TfrmMain::showOverviewPage(uint32_t) {
+    PageControl_->setCurrentIndex(0);
+}
+
+void TfrmMain::showTree(const MenuTree& tree) {
+    treeFilling_ = true;
+    MenuVST_->clear();
+    std::vector<QTreeWidgetItem*> items(size_t(tree.size()), nullptr);
+    for (int i = 0; i < tree.size(); ++i) {
+        const Rec_MenuNode& n = tree[i];
+        QTreeWidgetItem* parent = nullptr;
+        if (n.Level == 1)
+            for (int j = i - 1; j >= 0 && !parent; --j)
+                if (tree[j].Level == 0 && tree[j].CatId == n.CatId) parent = items[size_t(j)];
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(MenuVST_);
+        item->setText(0, q(nodeText(n)));
+        item->setData(0, kNodeRole, i);
+        items[size_t(i)] = item;
+    }
+    MenuVST_->expandAll();
+    treeFilling_ = false;
+}
+
+void TfrmMain::selectNode(int node) {
+    for (QTreeWidgetItemIterator it(MenuVST_); *it; ++it)
+        if ((*it)->data(0, kNodeRole).toInt() == node) MenuVST_->setCurrentItem(*it);
+}
+
+void TfrmMain::nodeChanged(int node) {
+    for (QTreeWidgetItemIterator it(MenuVST_); *it; ++it)
+        if ((*it)->data(0, kNodeRole).toInt() == node)
+            (*it)->setText(0, q(nodeText(browser_.tree()[node])));
+}
+
+void TfrmMain::onTreeClicked(QTreeWidgetItem* item) {
+    if (treeFilling_ || !item) return;
+    hideLoadingWindow();
+    browser_.clickNode(item->data(0, kNodeRole).toInt());
+}
+
+void TfrmMain::showGroups(const std::vector<std::string>& items) {
+    GroepenBox_->clear();
+    for (const std::string& s : items) GroepenBox_->addItem(q(s));
+    if (GroepenBox_->count() > 0) GroepenBox_->setCurrentRow(0);
+}
+
+void TfrmMain::quickFiltersChanged() {
+    const Settings& s = profile_.settings();
+    for (auto& [which, button] : quick_) button->setVisible(quickButtonVisible(s, which));
+}
+
+void TfrmMain::quickFilter(QuickButton button, bool rightPress) {
+    if (rightPress)
+        browser_.quickFilterRightPress(button);
+    else
+        browser_.quickFilterClick(button);
+}
+
+void TfrmMain::onListClicked(const QModelIndex& index, bool doubleClick) {
+    const Rec_ListNode_Extended* r = model_->row(index.row());
+    if (!r || r->ID == 0) return;
+    const int col = index.column();
+    if (!doubleClick) {
+        if (col == kColTitel && profile_.settings().SingleClick) return openPost(*r);
+        if (col == kColWL) {
+            watchlist_.AddToDL(std::to_string(r->ID));
+            model_->watchlistChanged();
+        }
+        return;
+    }
+    if (col == kColTitel) openPost(*r);
+    if (col == kColL && !r->Link.empty()) ui_.openUrl(r->Link);
+}
+
+void TfrmMain::openPost(const Rec_ListNode_Extended& row) {
+    ui_.LiveTekst("warn", "Het openen van spot #" + std::to_string(row.ID) +
+                              " komt in een volgende versie van PZR.");
+}
+
+void TfrmMain::startWatchlistFlash() {}
+
+// ---- update ----
+
+void TfrmMain::setUpdateEnabled(bool enabled) {
+    action("toolbar.updaten")->setEnabled(enabled);
+    action("menu.updaten")->setEnabled(enabled);
+}
+void TfrmMain::setToolbarEnabled(bool enabled) {
+    MenuBar_->setEnabled(enabled);
+}
+void TfrmMain::startReEnabledTimer() {
+    ReEnabled_->start();
+}
+void TfrmMain::setCaption(const std::string& caption) {
+    setWindowTitle(q(caption));
+}
+void TfrmMain::refreshGroupList() {
+    showGroups(browser_.ViewGroups());
+}
+void TfrmMain::showNewPosts(bool selectFirstNode) {
+    browser_.showNewPosts(selectFirstNode);
+}
+
+// ---- port hooks ----
+
+void TfrmMain::liveNotice(const std::string& kind, const std::string& message) {
+    livePanel_->LiveTekst(kind, message);
+}
+void TfrmMain::showLoadingWindow(const LoadingState& state) {
+    loading_->showState(state);
+}
+void TfrmMain::hideLoadingWindow() {
+    loading_->hide();
+}
+void TfrmMain::busy(bool on) {
+    if (on)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+void TfrmMain::browsingEnabled(bool enabled) {
+    MenuVST_->setEnabled(enabled);
+    PZRList_->setEnabled(enabled && model_->enabled());
+    GroepenBox_->setEnabled(enabled);
+    Zoeken_->setEnabled(enabled);
+    MenuBar_->setEnabled(enabled);
 }
 
 }  // namespace pzr

@@ -1,23 +1,49 @@
 #pragma once
 #include <QMainWindow>
+#include <array>
+#include <map>
 #include <memory>
 
+#include "browse/browse_view.h"
+#include "browse/browser.h"
+#include "browse/filters.h"
+#include "browse/menu_tree.h"
 #include "protocol/request_layer.h"
 #include "shell/entry.h"
+#include "shell/language.h"
 #include "shell/profile.h"
 #include "shell/ui/qt_ui_port.h"
 #include "store/cache_tables.h"
 #include "store/post_store.h"
+#include "store/update_run.h"
+#include "watchlist/watchlist.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QRadioButton;
+class QTabWidget;
 class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace pzr {
 
+class LivePanel;
+class PostListModel;
+class TfrmLoading;
+
 // The main window. It owns the long-lived objects and wires their events; the rules
-// live in the core.
-class TfrmMain : public QMainWindow, public HandOffTarget {
+// live in the core (browsing, update, request layer, settings).
+class TfrmMain : public QMainWindow,
+                 public HandOffTarget,
+                 public BrowseView,
+                 public UpdateView,
+                 public WindowHooks {
     Q_OBJECT
 public:
     explicit TfrmMain(const StartArguments& args, QWidget* parent = nullptr);
@@ -26,6 +52,10 @@ public:
     Profile& profile() { return profile_; }
     PostStore& store() { return store_; }
     RequestLayer& requests() { return requests_; }
+    Browser& browser() { return browser_; }
+    UpdateRun& updateRun() { return *update_; }
+    PostListModel& listModel() { return *model_; }
+    QAction* action(const QString& name) const { return actions_.at(name); }
 
     // HandOffTarget
     void bringToFront() override;
@@ -34,6 +64,42 @@ public:
                         const std::string& header) override;
     void buildList() override;
 
+    // BrowseView
+    std::string searchText() override;
+    void clearSearchText() override;
+    void selectLocalSearch() override;
+    void prepareOrdinaryList() override;
+    void setStatusText(const std::string& text) override;
+    void setTreeEnabled(bool enabled) override;
+    void showHeader(const std::string& header, uint32_t colour) override;
+    int sortColumn() override;
+    void showRows(const std::vector<Rec_ListNode_Extended>& rows, bool enabled) override;
+    void showOverviewPage(uint32_t headerColour) override;
+    void showTree(const MenuTree& tree) override;
+    void selectNode(int node) override;
+    void nodeChanged(int node) override;
+    void showGroups(const std::vector<std::string>& items) override;
+    void quickFiltersChanged() override;
+    int32_t openPostId() override { return 0; }
+    void openPost(const Rec_ListNode_Extended& row) override;
+    void RetroFind(const std::string& number) override {}
+    void startWatchlistFlash() override;
+
+    // UpdateView
+    void setUpdateEnabled(bool enabled) override;
+    void setToolbarEnabled(bool enabled) override;
+    void startReEnabledTimer() override;
+    void setCaption(const std::string& caption) override;
+    void refreshGroupList() override;
+    void showNewPosts(bool selectFirstNode) override;
+
+    // WindowHooks
+    void liveNotice(const std::string& kind, const std::string& message) override;
+    void showLoadingWindow(const LoadingState& state) override;
+    void hideLoadingWindow() override;
+    void busy(bool on) override;
+    void browsingEnabled(bool enabled) override;
+
 public slots:
     void onHandOff(const pzr::HandOff& handOff);
 
@@ -41,24 +107,59 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    QAction* addAction(const QString& name, const QString& caption, const QString& hint,
+                       int picture, bool enabled);
+    void buildToolbarAndMenus();
+    QWidget* buildLeftPanel();
+    QWidget* buildPages();
     void startUp();
     void applySettingsToWidgets();
+    void TranslateGUI();
     RunningState runningState() const;
     void ValidateDBsTimer();
+    void runUpdate();
+    void optimise();
+    void onTreeClicked(QTreeWidgetItem* item);
+    void onListClicked(const QModelIndex& index, bool doubleClick);
+    void quickFilter(QuickButton button, bool rightPress);
+    void notAvailableYet();
 
     StartArguments args_;
+    QString programDir_;
     QtUiPort ui_;
     Profile profile_;
     PostStore store_;
     CacheTables tables_;
     RequestLayer requests_;
-
-    std::string CurrentListKey_, CurrentSubKey_, CurrentHeader_ = "Overzicht";
+    Watchlist watchlist_;
+    Browser browser_;
+    std::unique_ptr<UpdateRun> update_;
+    Language language_;
     ColumnLayout columns_;
+    std::string currentHeader_ = "Overzicht";
+    ListChoice pendingKey_;
 
+    std::map<QString, QAction*> actions_;
+    QToolBar* MenuBar_ = nullptr;
     QLineEdit* Zoeken_ = nullptr;
+    QRadioButton* Filter1_ = nullptr;
+    QRadioButton* Filter4_ = nullptr;
+    std::map<QuickButton, QToolButton*> quick_;
+    QTreeWidget* MenuVST_ = nullptr;
+    QListWidget* GroepenBox_ = nullptr;
+    QTabWidget* PageControl_ = nullptr;
+    QWidget* TopPanelLeft_ = nullptr;
     QLabel* ListHeader_ = nullptr;
+    QTreeView* PZRList_ = nullptr;
+    PostListModel* model_ = nullptr;
+    QLabel* status1_ = nullptr;
+    QLabel* status2_ = nullptr;
+    LivePanel* livePanel_ = nullptr;
+    TfrmLoading* loading_ = nullptr;
     QTimer* ValidateDBs_ = nullptr;
+    QTimer* StartUpTimer_ = nullptr;
+    QTimer* ReEnabled_ = nullptr;
+    bool treeFilling_ = false;
 };
 
 }  // namespace pzr

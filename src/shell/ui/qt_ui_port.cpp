@@ -62,6 +62,11 @@ UiPort::Answer QtUiPort::showMessage(const std::string& text, Icon icon, Buttons
 
 // A plain progress window until the loading window of the update run takes over.
 void QtUiPort::showLoading(const LoadingState& state) {
+    if (hooks_) {
+        hooks_->showLoadingWindow(state);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
     if (!loading_) {
         loading_ = new QProgressDialog(parent_);
         loading_->setCancelButton(nullptr);
@@ -79,16 +84,19 @@ void QtUiPort::showLoading(const LoadingState& state) {
 }
 
 void QtUiPort::hideLoading() {
+    if (hooks_) hooks_->hideLoadingWindow();
     if (loading_) loading_->hide();
 }
 
 // The live panel, busy indicator and controls arrive with the full main window; until
 // then notices go to the status bar.
 void QtUiPort::LiveTekst(const std::string& kind, const std::string& message) {
+    if (hooks_) return hooks_->liveNotice(kind, message);
     if (statusBar_) statusBar_(QString::fromStdString(message));
 }
 
 void QtUiPort::LoadScreen(bool on) {
+    if (hooks_) hooks_->busy(on);
     if (on)
         QApplication::setOverrideCursor(Qt::BusyCursor);
     else
@@ -96,6 +104,7 @@ void QtUiPort::LoadScreen(bool on) {
 }
 
 void QtUiPort::setBrowsingEnabled(bool enabled) {
+    if (hooks_) return hooks_->browsingEnabled(enabled);
     if (parent_) parent_->setEnabled(enabled);
 }
 

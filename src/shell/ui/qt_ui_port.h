@@ -10,10 +10,25 @@ class QProgressDialog;
 
 namespace pzr {
 
+// What the main window shows for the port: the live panel, the loading window, the
+// busy indicator and the browsing controls.
+class WindowHooks {
+public:
+    virtual ~WindowHooks() = default;
+    virtual void liveNotice(const std::string& kind, const std::string& message) = 0;
+    virtual void showLoadingWindow(const LoadingState& state) = 0;
+    virtual void hideLoadingWindow() = 0;
+    virtual void busy(bool on) = 0;
+    virtual void browsingEnabled(bool enabled) = 0;
+};
+
 // The user-interface port over Qt widgets.
 class QtUiPort : public UiPort {
 public:
     explicit QtUiPort(QWidget* parentWindow = nullptr) : parent_(parentWindow) {}
+
+    // The main window, once its widgets exist.
+    void setHooks(WindowHooks* hooks) { hooks_ = hooks; }
 
     // Where notices go until the live panel exists.
     void setStatusSink(std::function<void(const QString&)> sink) { statusBar_ = std::move(sink); }
@@ -34,6 +49,7 @@ private:
     QPointer<QWidget> parent_;
     QPointer<QProgressDialog> loading_;
     std::function<void(const QString&)> statusBar_;
+    WindowHooks* hooks_ = nullptr;
 };
 
 }  // namespace pzr
