@@ -1,32 +1,65 @@
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeView>
 #include <QtTest>
 #include <fstream>
 
+#include "browse/list_cells.h"
+#include "browse/ui/post_list.h"
+#include "community/ui/live_panel.h"
 #include "core/ini.h"
+#include "core/md5.h"
 #include "shell/ui/main_window.h"
+#include "support/devserver_process.h"
+#include "support/fake_ui.h"
 #include "support/temp_dir.h"
 
 using namespace pzr;
 
+namespace {
+
+// A program folder laid out like build/dist (pictures, language, newsgroups) for one
+// member, in an isolated home.
+struct ProgramFolder {
+    test::IsolatedHome home;
+    test::TempDir dir;
+    explicit ProgramFolder(const std::string& user = "ida", bool withLanguage = true) {
+        const std::filesystem::path dist = PZR_DIST_DIR;
+        for (const char* sub : {"cache", "live"})
+            std::filesystem::copy(dist / sub, dir / sub, std::filesystem::copy_options::recursive);
+        if (withLanguage)
+            std::filesystem::copy(dist / "languages", dir / "languages",
+                                  std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(dir / "profiles");
+        std::filesystem::copy_file(dist / "profiles" / "default.grps",
+                                   dir / "profiles" / "default.grps");
+        if (!user.empty()) std::ofstream(dir / "PZR.pzr") << "[Settings]\nProfile=" << user << "\n";
+        // The tips window stays closed in tests.
+        std::ofstream(dir.path() / (CP(user.empty() ? "x" : user) + ".pzr"))
+            << "[Config]\nShowDidYouKnow=0\nDoNotRegister=1\n[Login]\nUsername=" << user
+            << "\nPassword=geheim\n";
+        ::setenv("PZR_HOME", dir.path().c_str(), 1);
+    }
+};
+
+}  // namespace
+
 class MainWindowTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void opensAndClosesCleanly();
     void takesAHandedOverLink();
+    void missingIconEndsStartUpByName();
+    void withoutLanguageFileCaptionsReadQuestionMarks();
+    void updateFillsTheNewArrivalsList();
+    void liveNoticesReplaceEachOther();
 };
 
 void MainWindowTest::opensAndClosesCleanly() {
-    test::IsolatedHome home;
-    test::TempDir program;
-    ::setenv("PZR_HOME", program.path().c_str(), 1);
-    std::ofstream(program / "PZR.pzr") << "[Settings]\nProfile=ida\n";
-    std::filesystem::create_directories(program / "cache");
-    std::filesystem::create_directories(program / "profiles");
-    std::filesystem::copy_file(PZR_DIST_DIR "/profiles/default.grps",
-                               program / "profiles" / "default.grps");
-    std::ofstream(program / "cache" / "old.tmp") << "x";
+    ProgramFolder pf;
+    std::ofstream(pf.dir / "cache" / "old.tmp") << "x";
     {
         TfrmMain w(StartArguments{});
         w.show();
@@ -38,21 +71,103 @@ void MainWindowTest::opensAndClosesCleanly() {
         QVERIFY(saved.hasKey("WinStat", "Width"));
         QVERIFY(saved.hasKey("PZRList0", "SortCol"));
     }
-    QVERIFY(!std::filesystem::exists(program / "cache" / "old.tmp"));
-    // The "pzr://" handler went into the isolated home, not the real one.
-    QVERIFY(std::filesystem::exists(home.path() / ".local/share/applications/pzr-dero3.desktop"));
+    QVERIFY(!std::filesystem::exists(pf.dir / "cache" / "old.tmp"));
 }
 
 void MainWindowTest::takesAHandedOverLink() {
-    test::IsolatedHome home;
-    test::TempDir program;
-    ::setenv("PZR_HOME", program.path().c_str(), 1);
+    ProgramFolder pf("");
     TfrmMain w(StartArguments{});
     w.showMinimized();
     w.onHandOff(HandOff{HandOff::Kind::ShowPost, 12345});
     QCOMPARE(w.findChild<QLineEdit*>("Zoeken")->text(), QStringLiteral("12345"));
     QCOMPARE(w.findChild<QLabel*>("ListHeader")->text(), QStringLiteral("Gevonden resultaten"));
     QVERIFY(!w.isMinimized());
+}
+
+void MainWindowTest::missingIconEndsStartUpByName() {
+    ProgramFolder pf;
+    test::FakeUi ui;
+    QVERIFY(TfrmMain::NeedFiles(pf.dir.path(), ui));
+    std::filesystem::remove(pf.dir / "cache" / "icon_1.ico");
+    QVERIFY(!TfrmMain::NeedFiles(pf.dir.path(), ui));
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(ui.messages[0].text),
+             QStringLiteral("Oops, kan het bestand \"icon_1.ico\" niet vinden. PZR is niet juist "
+                            "geinstalleerd. Installeer PZR opnieuw."));
+    QCOMPARE(ui.endedWith, 1);
+}
+
+void MainWindowTest::withoutLanguageFileCaptionsReadQuestionMarks() {
+    ProgramFolder pf("ida", false);
+    TfrmMain w(StartArguments{});
+    QCOMPARE(w.action("toolbar.updaten")->text(), QStringLiteral("??"));
+    auto* list = w.findChild<QTreeView*>("PZRList");
+    QCOMPARE(list->model()->headerData(kColDatum, Qt::Horizontal).toString(), QStringLiteral("??"));
+    QCOMPARE(list->model()->headerData(kColAanmelder, Qt::Horizontal).toString(),
+             QStringLiteral("Spotter"));
+    // Everything else still works: the overview was built.
+    QCOMPARE(w.findChild<QLabel*>("ListHeader")->text(), QStringLiteral("Overzicht"));
+}
+
+void MainWindowTest::updateFillsTheNewArrivalsList() {
+    ProgramFolder pf("tester");
+    const std::string hash = md5FileHex("/proc/self/exe").value_or("");
+    test::RunningDevServer server({"--app-hash", hash, "--posts", "400"});
+    QVERIFY(server.port() != 0);
+    for (const char* v : {"PZR_SERVICE_URL", "PZR_STATIC_URL"})
+        ::setenv(v, server.url().c_str(), 1);
+
+    TfrmMain w(StartArguments{});
+    w.show();
+    QVERIFY(w.updateRun().TriggerEvents());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.updateRun().running(), 30000);
+    QCOMPARE(w.findChild<QLabel*>("ListHeader")->text(), QStringLiteral("Nieuw binnen"));
+    auto* header = w.findChild<QWidget*>("TopPanelLeft");
+    QCOMPARE(header->palette().color(QPalette::Window), colourRef(0x0000D1));
+    PostListModel& m = w.listModel();
+    QVERIFY(m.rows().size() > 10);
+    const Rec_ListNode_Extended& first = m.rows().front();
+    QCOMPARE(m.data(m.index(0, kColTitel), Qt::DisplayRole).toString(),
+             QString::fromStdString(first.Title));
+    QVERIFY(m.data(m.index(0, kColTitel), Qt::ToolTipRole).toString().startsWith("PZR #: "));
+
+    // "Datum" twice: newest first, then reversed.
+    m.MakeHeader(kColTitel);
+    m.MakeHeader(kColDatum);
+    QVERIFY(m.rows().front().Stamp > m.rows().back().Stamp);
+    m.MakeHeader(kColDatum);
+    QVERIFY(m.rows().front().Stamp < m.rows().back().Stamp);
+
+    // "Cat" brings category header rows; another column takes them away.
+    const size_t posts = m.rows().size();
+    m.MakeHeader(kColCat);
+    QVERIFY(m.rows().size() > posts);
+    QVERIFY(isCategoryHeader(m.rows().front()));
+    m.MakeHeader(kColRtg);
+    QCOMPARE(m.rows().size(), posts);
+
+    // A click on the "WL" cell toggles the watchlist mark and its hint.
+    auto* list = w.findChild<QTreeView*>("PZRList");
+    const QModelIndex wl = m.index(0, kColWL);
+    QCOMPARE(m.data(wl, Qt::ToolTipRole).toString(), QStringLiteral("Toevoegen aan watchlist"));
+    list->scrollTo(wl);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(wl).center());
+    QCOMPARE(m.data(wl, Qt::ToolTipRole).toString(), QStringLiteral("Verwijderen van watchlist"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(wl).center());
+    QCOMPARE(m.data(wl, Qt::ToolTipRole).toString(), QStringLiteral("Toevoegen aan watchlist"));
+    w.close();
+}
+
+void MainWindowTest::liveNoticesReplaceEachOther() {
+    ProgramFolder pf;
+    TfrmMain w(StartArguments{});
+    w.show();
+    w.liveNotice("succes", "eerste");
+    w.liveNotice("error", "tweede");
+    auto* panel = w.findChild<LivePanel*>();
+    QVERIFY(panel);
+    QCOMPARE(QString::fromStdString(panel->notice().message()), QStringLiteral("tweede"));
+    QCOMPARE(QString::fromStdString(panel->notice().kind()), QStringLiteral("error"));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -58,6 +58,6 @@ int main(int argc, char** argv) {
     TfrmMain w(start);
     QObject::connect(&instance, &SingleInstance::received, &w, &TfrmMain::onHandOff);
     closeOnTermination(w);
-    w.show();
+    w.showMaximized();
     return app.exec();
 }

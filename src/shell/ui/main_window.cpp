@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -30,7 +31,10 @@
 #include "browse/list_text.h"
 #include "browse/menu_tree.h"
 #include "browse/ui/post_list.h"
+#include "community/live_notice.h"
+#include "community/ui/hulp_window.h"
 #include "community/ui/live_panel.h"
+#include "community/ui/wistje_window.h"
 #include "core/app_flags.h"
 #include "core/clock.h"
 #include "core/files.h"
@@ -161,8 +165,9 @@ QAction* TfrmMain::addAction(const QString& name, const QString& caption, const 
     return a;
 }
 
-void TfrmMain::notAvailableYet() {
-    ui_.LiveTekst("warn", "Deze functie is nog niet beschikbaar in deze versie van PZR.");
+void TfrmMain::showHelp() {
+    TfrmHulp hulp(this);
+    hulp.exec();
 }
 
 void TfrmMain::buildToolbarAndMenus() {
@@ -194,9 +199,9 @@ void TfrmMain::buildToolbarAndMenus() {
          false},
         {"toolbar.modje", "Modje", "Waarschuw een modje", kToolWarn, false},
         {"toolbar.kudos", "Kudos", "Bekijk kudosoverzicht", kToolKudos, false},
-        {"toolbar.chat", "Chat", "Bezoek onze live chat -- 24 uur per dag !", kToolChat, false},
+        {"toolbar.chat", "Chat", "Bezoek onze live chat -- 24 uur per dag !", kToolChat, true},
         {"toolbar.hulp", "Hulp", "Programma uitleg, links naar websites met meer informatie",
-         kToolHelp, false},
+         kToolHelp, true},
         {nullptr, nullptr, nullptr, 0, false},
         {"button.sponsor", "Sponsor", "Bezoek de site van onze hostingsponsor", kToolSponsor,
          false},
@@ -209,8 +214,27 @@ void TfrmMain::buildToolbarAndMenus() {
         MenuBar_->addAction(addAction(b.name, b.caption, b.hint, b.picture, b.enabled));
     }
     connect(action("toolbar.updaten"), &QAction::triggered, this, &TfrmMain::runUpdate);
+
+    // The logo at the right, turning while a request runs.
+    auto* spacer = new QWidget(MenuBar_);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    MenuBar_->addWidget(spacer);
+    PZRLogo_ = new QLabel(MenuBar_);
+    PZRLogo_->setObjectName("PZRLogo");
+    PZRLogo_->setPixmap(QPixmap(artPath(programDir_, kLogo.file)));
+    MenuBar_->addWidget(PZRLogo_);
+    logoFrames_ = ArtStrip(programDir_, kBusyAnimation);
+    logoTimer_ = new QTimer(this);
+    logoTimer_->setInterval(kBusyFrameDelayMs);
+    connect(logoTimer_, &QTimer::timeout, this, [this] {
+        logoFrame_ = (logoFrame_ + 1) % std::max(logoFrames_.count(), 1);
+        PZRLogo_->setPixmap(logoFrames_.cell(logoFrame_));
+    });
     connect(action("toolbar.nieuw"), &QAction::triggered, this,
             [this] { browser_.showNewArrivals(); });
+    connect(action("toolbar.chat"), &QAction::triggered, this,
+            [this] { ui_.openUrl(chatPage(profile_.userName())); });
+    connect(action("toolbar.hulp"), &QAction::triggered, this, &TfrmMain::showHelp);
 
     QMenu* prog = menuBar()->addMenu("Programma");
     QAction* upd = prog->addAction("Updaten");
@@ -234,9 +258,11 @@ void TfrmMain::buildToolbarAndMenus() {
     connect(opt->addAction("Optimaliseer PZR"), &QAction::triggered, this, &TfrmMain::optimise);
 
     QMenu* over = menuBar()->addMenu("Over DERo3");
-    over->addAction("Controleer voor nieuwe versie")->setEnabled(false);
-    over->addAction("Wist je dat..")->setEnabled(false);
-    over->addAction("Hulp")->setEnabled(false);
+    versionCheck_ = over->addAction("Controleer voor nieuwe versie");
+    versionCheck_->setEnabled(false);
+    connect(over->addAction("Wist je dat.."), &QAction::triggered, this,
+            [this] { TfrmWistje::Wistje(this, profile_, true, nullptr); });
+    connect(over->addAction("Hulp"), &QAction::triggered, this, &TfrmMain::showHelp);
 }
 
 QWidget* TfrmMain::buildLeftPanel() {
@@ -389,7 +415,37 @@ QWidget* TfrmMain::buildPages() {
     return PageControl_;
 }
 
+bool TfrmMain::NeedFiles(const std::filesystem::path& dir, UiPort& ui) {
+    const char* files[] = {"icon_0.ico", "icon_1.ico", "icon_2.ico", "PZR.dat"};
+    for (const char* f : files) {
+        if (!QPixmap(q((dir / "cache" / f).string())).isNull()) continue;
+        ui.message(std::string("Oops, kan het bestand \"") + f +
+                       "\" niet vinden. PZR is niet juist geinstalleerd. Installeer PZR opnieuw.",
+                   UiPort::Icon::Error);
+        ui.endProgram(1);
+        return false;
+    }
+    return true;
+}
+
+void TfrmMain::buildTray() {
+    for (size_t i = 0; i < trayIcons_.size(); ++i)
+        trayIcons_[i] = QIcon(artPath(programDir_, kTrayIcons[i]));
+    tray_ = new QSystemTrayIcon(trayIcons_[0], this);
+    tray_->setToolTip("DERo3");
+    auto* menu = new QMenu(this);
+    // Saves the settings only: no clean-up, temporary files stay.
+    connect(menu->addAction("Sluiten (geforceerd)"), &QAction::triggered, this, [this] {
+        profile_.SaveReg(runningState());
+        ui_.endProgram(0);
+    });
+    tray_->setContextMenu(menu);
+    connect(tray_, &QSystemTrayIcon::activated, this, [this] { bringToFront(); });
+}
+
 void TfrmMain::startUp() {
+    if (!NeedFiles(programDir(), ui_)) return;
+    buildTray();
     language_.InitLanguage(programDir());
     TranslateGUI();
     setModeratorMode(args_.moderator);
@@ -412,6 +468,19 @@ void TfrmMain::startUp() {
             std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()), profile_,
             ui_);
     ValidateDBs_->start();
+    if (profile_.hasUser()) TfrmWistje::Wistje(this, profile_, false, versionCheck_);
+}
+
+// Until the configuration dialog exists: say what is missing instead of opening it.
+void TfrmMain::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (checkedConfig_) return;
+    checkedConfig_ = true;
+    const PZR_Connection& c = profile_.connection();
+    if (c.Username.empty() || c.Password.empty())
+        ui_.LiveTekst("warn",
+                      "Je bent nog niet ingelogd: gebruikersnaam of wachtwoord ontbreekt. Het "
+                      "configuratiescherm om ze in te vullen volgt in een volgende versie.");
 }
 
 void TfrmMain::TranslateGUI() {
@@ -446,6 +515,7 @@ void TfrmMain::applySettingsToWidgets() {
     PZRList_->setColumnHidden(kColBestandsnaam, !s.vis8);
     PZRList_->setColumnHidden(kColNieuwsgroepen, !s.vis9);
     GroepenBox_->setVisible(!s.DisableGroupList);
+    if (tray_) tray_->setVisible(s.SysTray && QSystemTrayIcon::isSystemTrayAvailable());
     PageControl_->setTabVisible(1, s.ShowForum);
     PageControl_->setTabVisible(2, s.VriendVanPZR);
     const FontSizes f = Lettergrootte(s.Lettergrootte);
@@ -706,10 +776,17 @@ void TfrmMain::hideLoadingWindow() {
     loading_->hide();
 }
 void TfrmMain::busy(bool on) {
-    if (on)
+    if (tray_) tray_->setIcon(trayIcons_[on ? 2 : 0]);
+    if (on) {
+        logoFrame_ = 0;
+        logoTimer_->start();
         QApplication::setOverrideCursor(Qt::BusyCursor);
-    else
+    } else {
+        logoTimer_->stop();
+        PZRLogo_->setPixmap(QPixmap(artPath(programDir_, kLogo.file)));
+        setStatusText("   " + language_.Localize("gereedmetdownloaden"));
         QApplication::restoreOverrideCursor();
+    }
 }
 void TfrmMain::browsingEnabled(bool enabled) {
     MenuVST_->setEnabled(enabled);

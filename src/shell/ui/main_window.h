@@ -1,9 +1,11 @@
 #pragma once
+#include <QIcon>
 #include <QMainWindow>
 #include <array>
 #include <map>
 #include <memory>
 
+#include "art_strip.h"
 #include "browse/browse_view.h"
 #include "browse/browser.h"
 #include "browse/filters.h"
@@ -30,6 +32,7 @@ class QToolButton;
 class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QSystemTrayIcon;
 
 namespace pzr {
 
@@ -103,8 +106,14 @@ public:
 public slots:
     void onHandOff(const pzr::HandOff& handOff);
 
+public:
+    // The installation files start-up needs; a missing one is reported by name and
+    // ends the program.
+    static bool NeedFiles(const std::filesystem::path& programDir, UiPort& ui);
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     QAction* addAction(const QString& name, const QString& caption, const QString& hint,
@@ -122,7 +131,8 @@ private:
     void onTreeClicked(QTreeWidgetItem* item);
     void onListClicked(const QModelIndex& index, bool doubleClick);
     void quickFilter(QuickButton button, bool rightPress);
-    void notAvailableYet();
+    void showHelp();
+    void buildTray();
 
     StartArguments args_;
     QString programDir_;
@@ -160,6 +170,14 @@ private:
     QTimer* StartUpTimer_ = nullptr;
     QTimer* ReEnabled_ = nullptr;
     bool treeFilling_ = false;
+    QAction* versionCheck_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr;
+    std::array<QIcon, 3> trayIcons_;
+    QLabel* PZRLogo_ = nullptr;
+    art::ArtStrip logoFrames_;
+    QTimer* logoTimer_ = nullptr;
+    int logoFrame_ = 0;
+    bool checkedConfig_ = false;
 };
 
 }  // namespace pzr
