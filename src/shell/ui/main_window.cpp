@@ -341,6 +341,25 @@ QWidget* TfrmMain::buildLeftPanel() {
     MenuVST_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(MenuVST_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { onTreeClicked(item); });
+    // FilterPopUp: a right click selects the node, then offers edit and delete.
+    MenuVST_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(MenuVST_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QTreeWidgetItem* item = MenuVST_->itemAt(at);
+        int node = -1;
+        if (item) {
+            MenuVST_->setCurrentItem(item);
+            node = item->data(0, kNodeRole).toInt();
+            browser_.setSelectedNode(node);
+        }
+        QMenu menu(this);
+        menu.addAction("Filters bewerken")->setEnabled(false);  // with the configuration dialog
+        QAction* del = menu.addAction("Filter verwijderen");
+        const auto caption = node >= 0 ? browser_.filterDeleteCaption(node) : std::nullopt;
+        del->setEnabled(caption.has_value());
+        if (caption) del->setText(q(*caption));
+        if (menu.exec(MenuVST_->viewport()->mapToGlobal(at)) == del && caption)
+            browser_.deleteFilter(node);
+    });
     v->addWidget(MenuVST_, 3);
 
     GroepenBox_ = new QListWidget(panel);
@@ -349,6 +368,41 @@ QWidget* TfrmMain::buildLeftPanel() {
         if (!ListBusy()) browser_.ZoomIn(item->text().toStdString());
     });
     v->addWidget(GroepenBox_, 2);
+
+    // Collapse and expand the panel.
+    auto* arrows = new QHBoxLayout;
+    Arrow_Left_ = new QToolButton(panel);
+    Arrow_Left_->setIcon(QIcon(artPath(programDir_, kArrowLeft.file)));
+    Arrow_Left_->setToolTip("Paneel inklappen");
+    Arrow_Left_->setAutoRaise(true);
+    Arrow_Right_ = new QToolButton(panel);
+    Arrow_Right_->setIcon(QIcon(artPath(programDir_, kArrowRight.file)));
+    Arrow_Right_->setToolTip("Paneel uitklappen");
+    Arrow_Right_->setAutoRaise(true);
+    Arrow_Right_->hide();
+    arrows->addWidget(Arrow_Left_);
+    arrows->addWidget(Arrow_Right_);
+    arrows->addStretch(1);
+    v->addLayout(arrows);
+    const QList<QWidget*> collapsible = {Zoeken_, zoek, Filter1_, Filter4_, advanced, MenuVST_};
+    connect(Arrow_Left_, &QToolButton::clicked, this, [this, panel, collapsible] {
+        for (QWidget* w : collapsible) w->hide();
+        GroepenBox_->hide();
+        for (auto& [which, b] : quick_) b->hide();
+        panel->setMinimumWidth(35);
+        panel->setMaximumWidth(35);
+        Arrow_Left_->hide();
+        Arrow_Right_->show();
+    });
+    connect(Arrow_Right_, &QToolButton::clicked, this, [this, panel, collapsible] {
+        for (QWidget* w : collapsible) w->show();
+        GroepenBox_->setVisible(!profile_.settings().DisableGroupList);
+        quickFiltersChanged();
+        panel->setMinimumWidth(164);
+        panel->setMaximumWidth(QWIDGETSIZE_MAX);
+        Arrow_Right_->hide();
+        Arrow_Left_->show();
+    });
     return panel;
 }
 
@@ -398,11 +452,35 @@ QWidget* TfrmMain::buildPages() {
     for (int c = 0; c < kListColumns; ++c)
         PZRList_->setColumnWidth(c, c < kPersistedColumns ? kDefaultWidths[size_t(c)] : 70);
     for (int c = kColKudos; c <= kColBerichten; ++c) PZRList_->setColumnHidden(c, true);
-    connect(PZRList_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        model_->MakeHeader(column);
-        PZRList_->header()->setSortIndicator(
-            column, model_->sortState().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    });
+    connect(PZRList_->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { sortBy(column); });
+    // PopupMenu1: the sort menu of the header.
+    PZRList_->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PZRList_->header(), &QHeaderView::customContextMenuRequested, this,
+            [this](const QPoint& at) {
+                QMenu menu(this);
+                const std::pair<const char*, int> plain[] = {{"Sorteren op datum", kColDatum},
+                                                             {"Sorteren op titel", kColTitel},
+                                                             {"Sorteren op spotter", kColAanmelder},
+                                                             {"Sorteren op rating", kColRtg},
+                                                             {"Sorteren op status", kColS}};
+                for (const auto& [caption, column] : plain) {
+                    const int c = column;
+                    connect(menu.addAction(caption), &QAction::triggered, this,
+                            [this, c] { sortBy(c); });
+                }
+                QMenu* sub = menu.addMenu("Sorteren op subcategorie");
+                const char* within[] = {"Hierbinnen op datum", "Hierbinnen op subcategorie",
+                                        "Hierbinnen op titel", "Hierbinnen op poster"};
+                for (int mode = 0; mode < 4; ++mode)
+                    connect(sub->addAction(within[mode]), &QAction::triggered, this, [this, mode] {
+                        profile_.settings().SortMode = mode;
+                        profile_.writeInteger("Config", "SortMode", mode);
+                        model_->sortMode = mode;
+                        sortBy(kColCat);
+                    });
+                menu.exec(PZRList_->header()->mapToGlobal(at));
+            });
     connect(PZRList_, &QTreeView::clicked, this,
             [this](const QModelIndex& i) { onListClicked(i, false); });
     connect(PZRList_, &QTreeView::doubleClicked, this,
@@ -528,6 +606,12 @@ void TfrmMain::applySettingsToWidgets() {
     for (int c = 0; c < kPersistedColumns; ++c)
         if (columns_.width[size_t(c)] > 0) PZRList_->setColumnWidth(c, columns_.width[size_t(c)]);
     quickFiltersChanged();
+}
+
+void TfrmMain::sortBy(int column) {
+    model_->MakeHeader(column);
+    PZRList_->header()->setSortIndicator(
+        column, model_->sortState().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TfrmMain::ValidateDBsTimer() {

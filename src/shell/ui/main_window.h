@@ -133,6 +133,7 @@ private:
     void quickFilter(QuickButton button, bool rightPress);
     void showHelp();
     void buildTray();
+    void sortBy(int column);
 
     StartArguments args_;
     QString programDir_;
@@ -178,6 +179,8 @@ private:
     QTimer* logoTimer_ = nullptr;
     int logoFrame_ = 0;
     bool checkedConfig_ = false;
+    QToolButton* Arrow_Left_ = nullptr;
+    QToolButton* Arrow_Right_ = nullptr;
 };
 
 }  // namespace pzr
