@@ -27,6 +27,7 @@ public:
     bool enabled() const { return enabled_; }
 
     const SortState& sortState() const { return sort_; }
+    void setSortState(const SortState& s) { sort_ = s; }
     // A left click on the header of `column` (also the sort menu's items).
     void MakeHeader(int column);
     void setCaptions(const std::array<QString, kListColumns>& captions);

@@ -140,6 +140,14 @@ TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
     StartUpTimer_->setSingleShot(true);
     StartUpTimer_->setInterval(1000);
     connect(StartUpTimer_, &QTimer::timeout, this, &TfrmMain::runUpdate);
+    DlFlash_ = new QTimer(this);
+    DlFlash_->setInterval(500);
+    connect(DlFlash_, &QTimer::timeout, this, [this] {
+        const ArtStrip icons(programDir_, kToolbar);
+        flashOn_ = !flashOn_;
+        action("toolbar.watchlist")
+            ->setIcon(QIcon(icons.cell(flashOn_ ? kToolWatchAlert : kToolWatchlist)));
+    });
     ReEnabled_ = new QTimer(this);
     ReEnabled_->setSingleShot(true);
     ReEnabled_->setInterval(30000);
@@ -485,6 +493,7 @@ QWidget* TfrmMain::buildPages() {
             [this](const QModelIndex& i) { onListClicked(i, false); });
     connect(PZRList_, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& i) { onListClicked(i, true); });
+    PZRList_->viewport()->installEventFilter(this);
     v->addWidget(PZRList_, 1);
 
     PageControl_->addTab(overview, "Overzicht");
@@ -596,15 +605,42 @@ void TfrmMain::applySettingsToWidgets() {
     if (tray_) tray_->setVisible(s.SysTray && QSystemTrayIcon::isSystemTrayAvailable());
     PageControl_->setTabVisible(1, s.ShowForum);
     PageControl_->setTabVisible(2, s.VriendVanPZR);
+    // Every size follows the base font size; sizes below 6 points would not be readable.
     const FontSizes f = Lettergrootte(s.Lettergrootte);
-    QFont sf = statusBar()->font();
-    sf.setPointSize(std::max(f.statusBarFont, 6));
-    statusBar()->setFont(sf);
-    if (profile_.hasUser())
+    auto sized = [](QWidget* w, int points) {
+        QFont font = w->font();
+        font.setPointSize(std::max(points, 6));
+        w->setFont(font);
+    };
+    sized(statusBar(), f.statusBarFont);
+    status1_->setMinimumWidth(f.statusPanel0Width);
+    sized(PageControl_->tabBar(), f.pageControlFont);
+    sized(ListHeader_, f.listHeaderFont);
+    TopPanelLeft_->setFixedHeight(std::max(f.listHeaderPanelHeight, 16));
+    sized(PZRList_, f.postListFont);
+    sized(PZRList_->header(), f.postListHeaderFont);
+    PZRList_->header()->setFixedHeight(std::max(f.postListHeaderHeight, 16));
+    PZRList_->header()->setMinimumSectionSize(20);
+    PZRList_->setColumnWidth(kColDatum, std::max(f.dateColumnWidth, 60));
+
+    // The ordinary list's stored layout: positions, widths, sort column and direction.
+    if (profile_.hasUser()) {
         columns_ = readColumnLayout(IniFile::load(profile_.profileFile()),
                                     listKindFromHeader(currentHeader_), kDefaultWidths);
-    for (int c = 0; c < kPersistedColumns; ++c)
-        if (columns_.width[size_t(c)] > 0) PZRList_->setColumnWidth(c, columns_.width[size_t(c)]);
+        for (int c = 0; c < kPersistedColumns; ++c) {
+            if (columns_.width[size_t(c)] > 0)
+                PZRList_->setColumnWidth(c, columns_.width[size_t(c)]);
+        }
+        for (int visual = 0; visual < kPersistedColumns; ++visual)
+            for (int c = 0; c < kPersistedColumns; ++c)
+                if (columns_.position[size_t(c)] == visual)
+                    PZRList_->header()->moveSection(PZRList_->header()->visualIndex(c), visual);
+        if (columns_.SortCol >= 0 && columns_.SortCol < kListColumns)
+            model_->setSortState({columns_.SortCol, columns_.SortDir == 1});
+        PZRList_->header()->setSortIndicator(
+            model_->sortState().column,
+            model_->sortState().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
     quickFiltersChanged();
 }
 
@@ -824,7 +860,17 @@ void TfrmMain::openPost(const Rec_ListNode_Extended& row) {
                               " komt in een volgende versie van PZR.");
 }
 
-void TfrmMain::startWatchlistFlash() {}
+void TfrmMain::startWatchlistFlash() {
+    DlFlash_->start();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // AutoFocus: the list takes the keyboard when the mouse moves over it.
+    if (watched == PZRList_->viewport() && event->type() == QEvent::MouseMove &&
+        profile_.settings().AutoFocus && PageControl_->currentIndex() == 0 && !PZRList_->hasFocus())
+        PZRList_->setFocus();
+    return QMainWindow::eventFilter(watched, event);
+}
 
 // ---- update ----
 

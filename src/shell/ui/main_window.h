@@ -114,6 +114,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* addAction(const QString& name, const QString& caption, const QString& hint,
@@ -179,6 +180,8 @@ private:
     QTimer* logoTimer_ = nullptr;
     int logoFrame_ = 0;
     bool checkedConfig_ = false;
+    QTimer* DlFlash_ = nullptr;
+    bool flashOn_ = false;
     QToolButton* Arrow_Left_ = nullptr;
     QToolButton* Arrow_Right_ = nullptr;
 };
