@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "endpoints/endpoint.h"
 #include "static_files.h"
+#include "web_pages.h"
 
 namespace pzr::dev {
 namespace {
@@ -90,6 +91,7 @@ void Service::Impl::handle(const httplib::Request& req, httplib::Response& res) 
 
     // Static files are unsigned; everything else must be a signed request to an endpoint.
     std::optional<Reply> file = serveStatic(target.path, feed, how.packet);
+    if (!file) file = serveWebPage(target.path);
     const Endpoint* endpoint = file ? nullptr : endpointFor(target.path);
     std::optional<Member> member;
     if (endpoint) member = checker.check({host, req.target, authorization, userAgent});

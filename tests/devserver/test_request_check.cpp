@@ -110,3 +110,24 @@ TEST_F(DevServerRequestCheck, SignsTheRawTargetAndTheWindows1252BytesOfThePasswo
     ASSERT_TRUE(utf8Signed);
     EXPECT_EQ(utf8Signed->body, "UNAUTH") << "signed over the UTF-8 bytes";
 }
+
+TEST(DevServerWebPages, ServiceHostPagesNeedNoSignature) {
+    RunningDevServer server;
+    ASSERT_NE(server.port(), 0);
+    struct Case {
+        const char* path;
+        int status;
+    } cases[] = {{"/3.8.5/free/about.html", 200},
+                 {"/regels.html", 200},
+                 {"/chat/", 200},
+                 {"/upd", 200},
+                 {"/3.8.5/free/nope.html", 404}};
+    for (const auto& c : cases) {
+        auto r = server.client().Get(c.path);
+        ASSERT_TRUE(r) << c.path;
+        EXPECT_EQ(r->status, c.status) << c.path;
+    }
+    auto about = server.client().Get("/3.8.5/free/about.html");
+    EXPECT_NE(about->body.find("#open\""), std::string::npos);  // opens in the user's browser
+    EXPECT_EQ(about->get_header_value("Content-Type"), "text/html; charset=utf-8");
+}
