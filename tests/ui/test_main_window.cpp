@@ -55,6 +55,7 @@ private slots:
     void withoutLanguageFileCaptionsReadQuestionMarks();
     void updateFillsTheNewArrivalsList();
     void liveNoticesReplaceEachOther();
+    void forcedCloseSavesButDoesNotClean();
 };
 
 void MainWindowTest::opensAndClosesCleanly() {
@@ -155,6 +156,18 @@ void MainWindowTest::updateFillsTheNewArrivalsList() {
     QCOMPARE(m.data(wl, Qt::ToolTipRole).toString(), QStringLiteral("Verwijderen van watchlist"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(wl).center());
     QCOMPARE(m.data(wl, Qt::ToolTipRole).toString(), QStringLiteral("Toevoegen aan watchlist"));
+
+    // A watched post that changes makes the "Watchlist" button flash after the next update.
+    const int32_t watched = m.rows().front().ID;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(wl).center());
+    auto* flash = w.findChild<QTimer*>("DlFlash");
+    QVERIFY(!flash->isActive());
+    server.control("update-post?id=" + std::to_string(watched) + "&title=Nieuwe%20titel");
+    QVERIFY(w.updateRun().TriggerEvents());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.updateRun().running(), 30000);
+    QVERIFY(flash->isActive());
+    QCOMPARE(QString::fromStdString(w.findChild<LivePanel*>()->notice().kind()),
+             QStringLiteral("wlist"));
     w.close();
 }
 
@@ -168,6 +181,22 @@ void MainWindowTest::liveNoticesReplaceEachOther() {
     QVERIFY(panel);
     QCOMPARE(QString::fromStdString(panel->notice().message()), QStringLiteral("tweede"));
     QCOMPARE(QString::fromStdString(panel->notice().kind()), QStringLiteral("error"));
+}
+
+void MainWindowTest::forcedCloseSavesButDoesNotClean() {
+    ProgramFolder pf;
+    std::ofstream(pf.dir / "cache" / "keep.tmp") << "x";
+    TfrmMain w(StartArguments{});
+    w.store().exec({"INSERT INTO PZRPosts (ID, Updated, Stamp) VALUES (1, 1, 1)", {}});  // ancient
+    int ended = -1;
+    w.port().setEndHook([&](int code) { ended = code; });
+    w.forcedClose();
+    QCOMPARE(ended, 0);
+    QVERIFY(IniFile::load(w.profile().profileFile()).hasKey("WinStat", "Width"));
+    QVERIFY(std::filesystem::exists(pf.dir / "cache" / "keep.tmp"));
+    Query q = w.store().query({"SELECT COUNT(*) AS n FROM PZRPosts", {}});
+    QVERIFY(q.next());
+    QCOMPARE(q.integer("n"), int64_t(1));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -141,6 +141,7 @@ TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
     StartUpTimer_->setInterval(1000);
     connect(StartUpTimer_, &QTimer::timeout, this, &TfrmMain::runUpdate);
     DlFlash_ = new QTimer(this);
+    DlFlash_->setObjectName("DlFlash");
     DlFlash_->setInterval(500);
     connect(DlFlash_, &QTimer::timeout, this, [this] {
         const ArtStrip icons(programDir_, kToolbar);
@@ -243,6 +244,35 @@ void TfrmMain::buildToolbarAndMenus() {
     connect(action("toolbar.chat"), &QAction::triggered, this,
             [this] { ui_.openUrl(chatPage(profile_.userName())); });
     connect(action("toolbar.hulp"), &QAction::triggered, this, &TfrmMain::showHelp);
+
+    // Top right: hide and show the toolbar (f_down lies over f_up).
+    auto* corner = new QWidget(this);
+    auto* ch = new QHBoxLayout(corner);
+    ch->setContentsMargins(0, 0, 4, 0);
+    auto* fUp = new QToolButton(corner);
+    fUp->setObjectName("f_up");
+    fUp->setIcon(QIcon(artPath(programDir_, kArrowUp.file)));
+    fUp->setToolTip("Bovenste navigatiebalk uitklappen");
+    fUp->setAutoRaise(true);
+    auto* fDown = new QToolButton(corner);
+    fDown->setObjectName("f_down");
+    fDown->setIcon(QIcon(artPath(programDir_, kArrowDown.file)));
+    fDown->setToolTip("Bovenste navigatiebalk inklappen");
+    fDown->setAutoRaise(true);
+    fUp->hide();
+    ch->addWidget(fUp);
+    ch->addWidget(fDown);
+    connect(fDown, &QToolButton::clicked, this, [this, fUp, fDown] {
+        MenuBar_->hide();
+        fDown->hide();
+        fUp->show();
+    });
+    connect(fUp, &QToolButton::clicked, this, [this, fUp, fDown] {
+        MenuBar_->show();
+        fUp->hide();
+        fDown->show();
+    });
+    menuBar()->setCornerWidget(corner);
 
     QMenu* prog = menuBar()->addMenu("Programma");
     QAction* upd = prog->addAction("Updaten");
@@ -347,6 +377,7 @@ QWidget* TfrmMain::buildLeftPanel() {
     MenuVST_->setIndentation(13);
     MenuVST_->setItemDelegate(new TreeDelegate(programDir_, browser_, MenuVST_));
     MenuVST_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MenuVST_->setCursor(Qt::PointingHandCursor);
     connect(MenuVST_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { onTreeClicked(item); });
     // FilterPopUp: a right click selects the node, then offers edit and delete.
@@ -451,6 +482,7 @@ QWidget* TfrmMain::buildPages() {
     PZRList_->setSelectionBehavior(QAbstractItemView::SelectRows);
     PZRList_->setSelectionMode(QAbstractItemView::SingleSelection);
     PZRList_->setMouseTracking(true);
+    PZRList_->setCursor(Qt::PointingHandCursor);
     PZRList_->header()->setSectionsMovable(true);
     PZRList_->header()->setSectionsClickable(true);
     PZRList_->header()->setSortIndicatorShown(true);
@@ -522,12 +554,15 @@ void TfrmMain::buildTray() {
     tray_->setToolTip("DERo3");
     auto* menu = new QMenu(this);
     // Saves the settings only: no clean-up, temporary files stay.
-    connect(menu->addAction("Sluiten (geforceerd)"), &QAction::triggered, this, [this] {
-        profile_.SaveReg(runningState());
-        ui_.endProgram(0);
-    });
+    connect(menu->addAction("Sluiten (geforceerd)"), &QAction::triggered, this,
+            &TfrmMain::forcedClose);
     tray_->setContextMenu(menu);
     connect(tray_, &QSystemTrayIcon::activated, this, [this] { bringToFront(); });
+}
+
+void TfrmMain::forcedClose() {
+    profile_.SaveReg(runningState());
+    ui_.endProgram(0);
 }
 
 void TfrmMain::startUp() {
@@ -862,6 +897,15 @@ void TfrmMain::openPost(const Rec_ListNode_Extended& row) {
 
 void TfrmMain::startWatchlistFlash() {
     DlFlash_->start();
+}
+
+void TfrmMain::Crash(const std::string& text) {
+    ui_.message(
+        "Helaas is er iets mis met het PZR PAP Bannersysteem en moet PZR worden afgesloten. "
+        "Herstart PZR. Excuses voor het ongemak.\n\n" +
+            text,
+        UiPort::Icon::Error);
+    ui_.endProgram(1);
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -110,6 +110,11 @@ public:
     // The installation files start-up needs; a missing one is reported by name and
     // ends the program.
     static bool NeedFiles(const std::filesystem::path& programDir, UiPort& ui);
+    // "Sluiten (geforceerd)": saves the settings and ends at once, without clean-up.
+    void forcedClose();
+    QtUiPort& port() { return ui_; }
+    // Reports a broken banner system and ends the program at once.
+    void Crash(const std::string& text);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

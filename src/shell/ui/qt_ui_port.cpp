@@ -127,6 +127,7 @@ UiPort::Poster QtUiPort::uiPoster() {
 }
 
 void QtUiPort::endProgram(int exitCode) {
+    if (endHook_) return endHook_(exitCode);
     std::_Exit(exitCode);
 }
 

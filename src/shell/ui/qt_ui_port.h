@@ -27,6 +27,9 @@ class QtUiPort : public UiPort {
 public:
     explicit QtUiPort(QWidget* parentWindow = nullptr) : parent_(parentWindow) {}
 
+    // Replaces the immediate end of the program (tests).
+    void setEndHook(std::function<void(int)> hook) { endHook_ = std::move(hook); }
+
     // The main window, once its widgets exist.
     void setHooks(WindowHooks* hooks) { hooks_ = hooks; }
 
@@ -50,6 +53,7 @@ private:
     QPointer<QProgressDialog> loading_;
     std::function<void(const QString&)> statusBar_;
     WindowHooks* hooks_ = nullptr;
+    std::function<void(int)> endHook_;
 };
 
 }  // namespace pzr
