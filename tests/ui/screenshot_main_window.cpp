@@ -1,0 +1,48 @@
+// Drives the main window through an update and saves what it shows: the filled list,
+// the list sorted by "Cat", and a live notice. Used by scripts/screenshot.
+#include <QApplication>
+#include <QHeaderView>
+#include <QTimer>
+#include <QTreeView>
+#include <cstdio>
+
+#include "browse/list_cells.h"
+#include "shell/ui/main_window.h"
+
+namespace {
+
+void settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: screenshot_main_window OUTDIR\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    pzr::TfrmMain w(pzr::StartArguments{});
+    w.resize(1280, 800);
+    w.show();
+    settle(500);
+    w.updateRun().TriggerEvents();
+    while (w.updateRun().running()) settle(50);
+    settle(1200);  // the update's notice slides in
+    bool ok = w.grab().save(out + "/main-window.png");
+
+    auto* header = w.findChild<QTreeView*>("PZRList")->header();
+    emit header->sectionClicked(pzr::kColCat);
+    settle(300);
+    ok = w.grab().save(out + "/sorted-by-cat.png") && ok;
+
+    w.liveNotice("succes", "Zo ziet een live notificatie eruit.");
+    settle(400);
+    ok = w.grab().save(out + "/live-notice.png") && ok;
+    w.close();
+    return ok ? 0 : 1;
+}
