@@ -20,7 +20,9 @@ std::string page(std::string_view title, std::string_view body) {
 }  // namespace
 
 std::optional<Reply> serveWebPage(std::string_view path) {
-    static const std::array<std::pair<std::string_view, std::string>, 4> pages{{
+    static const std::array<std::pair<std::string_view, std::string>, 5> pages{{
+        {"/sponsor.html",
+         page("Onze hostingsponsor", "<p>Deze proefdienst draait op je eigen computer.</p>")},
         {"/3.8.5/free/about.html",
          page("Hulp bij PZR",
               "<h2>Updaten</h2><p>Klik op <b>Updaten</b> om de nieuwste aanmeldingen op te "

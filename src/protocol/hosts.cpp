@@ -28,6 +28,10 @@ std::string staticHost() {
 std::string bannerHost() {
     return host("PZR_BANNER_URL", PZR_DEFAULT_BANNER_URL);
 }
+std::string sponsorPage() {
+    const char* v = std::getenv("PZR_SPONSOR_URL");
+    return v && *v ? v : PZR_DEFAULT_SPONSOR_URL;
+}
 std::string BaseURL() {
     return serviceHost() + "/3.8.5/free/";
 }

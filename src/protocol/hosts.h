@@ -10,6 +10,8 @@ std::string serviceHost();
 std::string forumHost();
 std::string staticHost();
 std::string bannerHost();
+// The hosting sponsor's page (a full address; PZR_SPONSOR_URL overrides it).
+std::string sponsorPage();
 
 // The service host followed by "/3.8.5/free/"; endpoint paths are appended to it.
 std::string BaseURL();

@@ -40,6 +40,7 @@
 #include "core/files.h"
 #include "core/ini.h"
 #include "protocol/auth.h"
+#include "protocol/hosts.h"
 #include "protocol/machine_id.h"
 #include "shell/protocol_registration.h"
 #include "shell/read_reg.h"
@@ -212,8 +213,7 @@ void TfrmMain::buildToolbarAndMenus() {
         {"toolbar.hulp", "Hulp", "Programma uitleg, links naar websites met meer informatie",
          kToolHelp, true},
         {nullptr, nullptr, nullptr, 0, false},
-        {"button.sponsor", "Sponsor", "Bezoek de site van onze hostingsponsor", kToolSponsor,
-         false},
+        {"button.sponsor", "Sponsor", "Bezoek de site van onze hostingsponsor", kToolSponsor, true},
     };
     for (const Button& b : buttons) {
         if (!b.name) {
@@ -244,6 +244,8 @@ void TfrmMain::buildToolbarAndMenus() {
     connect(action("toolbar.chat"), &QAction::triggered, this,
             [this] { ui_.openUrl(chatPage(profile_.userName())); });
     connect(action("toolbar.hulp"), &QAction::triggered, this, &TfrmMain::showHelp);
+    connect(action("button.sponsor"), &QAction::triggered, this,
+            [this] { ui_.openUrl(sponsorPage()); });
 
     // Top right: hide and show the toolbar (f_down lies over f_up).
     auto* corner = new QWidget(this);
