@@ -640,6 +640,8 @@ void TfrmMain::applySettingsToWidgets() {
     PZRList_->setColumnHidden(kColNieuwsgroepen, !s.vis9);
     GroepenBox_->setVisible(!s.DisableGroupList);
     if (tray_) tray_->setVisible(s.SysTray && QSystemTrayIcon::isSystemTrayAvailable());
+    // No taskbar button only when the tray icon can bring the window back.
+    setWindowFlag(Qt::Tool, s.HideTB && tray_ && tray_->isVisible());
     PageControl_->setTabVisible(1, s.ShowForum);
     PageControl_->setTabVisible(2, s.VriendVanPZR);
     // Every size follows the base font size; sizes below 6 points would not be readable.
@@ -748,6 +750,8 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
     for (const auto& f : std::filesystem::directory_iterator(profile_.programDir() / "cache", ec))
         if (f.path().extension() == ".tmp") std::filesystem::remove(f.path(), ec);
     e->accept();
+    // A window without a taskbar button does not count as the last window: end here.
+    if (windowFlags() & Qt::Tool) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
 // ---- hand-off ----
