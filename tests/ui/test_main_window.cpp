@@ -56,6 +56,7 @@ private slots:
     void updateFillsTheNewArrivalsList();
     void liveNoticesReplaceEachOther();
     void forcedCloseSavesButDoesNotClean();
+    void tooltipsShowMarkupAsText();
 };
 
 void MainWindowTest::opensAndClosesCleanly() {
@@ -130,7 +131,8 @@ void MainWindowTest::updateFillsTheNewArrivalsList() {
     const Rec_ListNode_Extended& first = m.rows().front();
     QCOMPARE(m.data(m.index(0, kColTitel), Qt::DisplayRole).toString(),
              QString::fromStdString(first.Title));
-    QVERIFY(m.data(m.index(0, kColTitel), Qt::ToolTipRole).toString().startsWith("PZR #: "));
+    QVERIFY(
+        m.data(m.index(0, kColTitel), PostListModel::kHintRole).toString().startsWith("PZR #: "));
 
     // "Datum" twice: newest first, then reversed.
     m.MakeHeader(kColTitel);
@@ -150,12 +152,15 @@ void MainWindowTest::updateFillsTheNewArrivalsList() {
     // A click on the "WL" cell toggles the watchlist mark and its hint.
     auto* list = w.findChild<QTreeView*>("PZRList");
     const QModelIndex wl = m.index(0, kColWL);
-    QCOMPARE(m.data(wl, Qt::ToolTipRole).toString(), QStringLiteral("Toevoegen aan watchlist"));
+    QCOMPARE(m.data(wl, PostListModel::kHintRole).toString(),
+             QStringLiteral("Toevoegen aan watchlist"));
     list->scrollTo(wl);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(wl).center());
-    QCOMPARE(m.data(wl, Qt::ToolTipRole).toString(), QStringLiteral("Verwijderen van watchlist"));
+    QCOMPARE(m.data(wl, PostListModel::kHintRole).toString(),
+             QStringLiteral("Verwijderen van watchlist"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(wl).center());
-    QCOMPARE(m.data(wl, Qt::ToolTipRole).toString(), QStringLiteral("Toevoegen aan watchlist"));
+    QCOMPARE(m.data(wl, PostListModel::kHintRole).toString(),
+             QStringLiteral("Toevoegen aan watchlist"));
 
     // A watched post that changes makes the "Watchlist" button flash after the next update.
     const int32_t watched = m.rows().front().ID;
@@ -197,6 +202,20 @@ void MainWindowTest::forcedCloseSavesButDoesNotClean() {
     Query q = w.store().query({"SELECT COUNT(*) AS n FROM PZRPosts", {}});
     QVERIFY(q.next());
     QCOMPARE(q.integer("n"), int64_t(1));
+}
+
+void MainWindowTest::tooltipsShowMarkupAsText() {
+    PostListModel m;
+    Rec_ListNode_Extended r;
+    r.ID = 5;
+    r.Title = "<b>vet</b>";
+    r.FName = "<img src=x>";
+    m.setRows({r}, true);
+    const QString tip = m.data(m.index(0, kColTitel), Qt::ToolTipRole).toString();
+    QVERIFY(tip.contains("&lt;img src=x&gt;"));
+    QVERIFY(!tip.contains("<img"));
+    QCOMPARE(m.data(m.index(0, kColTitel), PostListModel::kHintRole).toString(),
+             QStringLiteral("PZR #: 5\nBestandsnaam: <img src=x>\nNieuwsgroep(en) : "));
 }
 
 QTEST_MAIN(MainWindowTest)

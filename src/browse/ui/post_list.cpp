@@ -54,12 +54,16 @@ QVariant PostListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             return QString::fromStdString(cellText(*r, index.column(), false, context));
+        case kHintRole:
         case Qt::ToolTipRole: {
             const std::string hint = cellHint(*r, index.column(), context);
             if (hint.empty()) return {};
             QString h = QString::fromStdString(hint);
-            h.replace('\r', '\n');
-            return h;
+            if (role == kHintRole) return h.replace('\r', '\n');
+            // Titles and names come from other members: a tooltip never reads them as
+            // markup.
+            h = h.toHtmlEscaped().replace('\r', "<br>");
+            return QString("<p style='white-space:pre'>%1</p>").arg(h);
         }
         default:
             return {};

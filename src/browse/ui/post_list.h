@@ -15,6 +15,9 @@ class PostListModel : public QAbstractTableModel {
 public:
     explicit PostListModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
+    // A cell's hint as plain text (the tooltip shows it escaped).
+    static constexpr int kHintRole = Qt::UserRole + 10;
+
     CellContext context;
     int sortMode = 0;
     bool newBold = false;

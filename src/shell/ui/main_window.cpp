@@ -127,6 +127,7 @@ TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
     status1_->setAlignment(Qt::AlignCenter);
     status1_->setMinimumWidth(50);
     status2_ = new QLabel;
+    status2_->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(status1_);
     statusBar()->addWidget(status2_, 1);
 

@@ -16,6 +16,8 @@ QtUiPort::~QtUiPort() {
 UiPort::Answer QtUiPort::showMessage(const std::string& text, Icon icon, Buttons buttons) {
     QMessageBox box(parent_);
     box.setWindowTitle(QStringLiteral("PZR"));
+    // Texts from the service (MSG, UPD) are shown as written, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text));
     switch (icon) {
         case Icon::Information:
