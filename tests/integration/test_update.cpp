@@ -18,6 +18,7 @@
 #include "support/compress.h"
 #include "support/devserver_process.h"
 #include "support/fake_ui.h"
+#include "support/store_checks.h"
 
 using namespace pzr;
 
@@ -92,16 +93,8 @@ struct UpdateFixture : ::testing::Test {
     }
     std::string newestPacket() { return packets().back().name; }
 
-    int64_t count() {
-        Query q = store.query({"SELECT COUNT(*) AS n FROM PZRPosts", {}});
-        q.next();
-        return q.integer("n");
-    }
-    std::string integrity() {
-        Query q = store.query({"PRAGMA integrity_check", {}});
-        q.next();
-        return q.text("integrity_check");
-    }
+    int64_t count() { return test::postCount(store); }
+    std::string integrity() { return test::integrityCheck(store); }
     int64_t fileLastCheck() {
         return IniFile::load(profile->profileFile()).readInteger("General", "LastCheck", 0);
     }

@@ -6,6 +6,7 @@
 #include "store/update_formats.h"
 #include "support/compress.h"
 #include "support/fake_ui.h"
+#include "support/store_checks.h"
 #include "support/temp_dir.h"
 
 using namespace pzr;
@@ -49,16 +50,8 @@ struct PacketStore : ::testing::Test {
         Query q = store.query({"SELECT " + col + " AS v FROM PZRPosts WHERE ID = ?", {id}});
         return q.next() ? q.text("v") : "<none>";
     }
-    int64_t count() {
-        Query q = store.query({"SELECT COUNT(*) AS n FROM PZRPosts", {}});
-        q.next();
-        return q.integer("n");
-    }
-    std::string integrity() {
-        Query q = store.query({"PRAGMA integrity_check", {}});
-        q.next();
-        return q.text("integrity_check");
-    }
+    int64_t count() { return test::postCount(store); }
+    std::string integrity() { return test::integrityCheck(store); }
 };
 
 }  // namespace
