@@ -55,6 +55,7 @@ namespace {
 constexpr std::array<int, kPersistedColumns> kDefaultWidths{20, 125, 35, 40,  500,
                                                             20, 200, 40, 130, 200};
 constexpr int kNodeRole = Qt::UserRole + 1;
+constexpr int kDetailsPage = 1, kForumPage = 2, kMailPage = 3;
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
@@ -532,6 +533,8 @@ QWidget* TfrmMain::buildPages() {
     v->addWidget(PZRList_, 1);
 
     PageControl_->addTab(overview, "Overzicht");
+    PageControl_->addTab(new QWidget, "Postinformatie");  // the details page; its tab stays hidden
+    PageControl_->setTabVisible(kDetailsPage, false);
     PageControl_->addTab(new QWidget, "PZR Forum");
     PageControl_->addTab(new QWidget, "Email Notificatie");
     return PageControl_;
@@ -616,7 +619,7 @@ void TfrmMain::TranslateGUI() {
             const int col = c.mid(7).toInt();
             if (col >= 0 && col < kListColumns) captions[size_t(col)] = q(text);
         } else if (c.startsWith("tab.")) {
-            const int tab = c == "tab.overzicht" ? 0 : c == "tab.forum" ? 1 : 2;
+            const int tab = c == "tab.overzicht" ? 0 : c == "tab.forum" ? kForumPage : kMailPage;
             PageControl_->setTabText(tab, q(text));
         } else if (auto it = actions_.find(c); it != actions_.end()) {
             it->second->setText(q(text));
@@ -643,8 +646,8 @@ void TfrmMain::applySettingsToWidgets() {
     if (tray_) tray_->setVisible(s.SysTray && QSystemTrayIcon::isSystemTrayAvailable());
     // No taskbar button only when the tray icon can bring the window back.
     setWindowFlag(Qt::Tool, s.HideTB && tray_ && tray_->isVisible());
-    PageControl_->setTabVisible(1, s.ShowForum);
-    PageControl_->setTabVisible(2, s.VriendVanPZR);
+    PageControl_->setTabVisible(kForumPage, s.ShowForum);
+    PageControl_->setTabVisible(kMailPage, s.VriendVanPZR);
     // Every size follows the base font size; sizes below 6 points would not be readable.
     const FontSizes f = Lettergrootte(s.Lettergrootte);
     auto sized = [](QWidget* w, int points) {
@@ -916,6 +919,13 @@ void TfrmMain::Crash(const std::string& text) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // Releasing the right button over an ordinary list shows the details page, when its
+    // tab is there.
+    if (watched == PZRList_->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
+        listKindFromHeader(currentHeader_) == kOrdinaryList &&
+        PageControl_->isTabVisible(kDetailsPage))
+        PageControl_->setCurrentIndex(kDetailsPage);
     // AutoFocus: the list takes the keyboard when the mouse moves over it.
     if (watched == PZRList_->viewport() && event->type() == QEvent::MouseMove &&
         profile_.settings().AutoFocus && PageControl_->currentIndex() == 0 && !PZRList_->hasFocus())
