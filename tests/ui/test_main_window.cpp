@@ -57,6 +57,7 @@ private slots:
     void liveNoticesReplaceEachOther();
     void forcedCloseSavesButDoesNotClean();
     void tooltipsShowMarkupAsText();
+    void eachListKindKeepsItsColumns();
 };
 
 void MainWindowTest::opensAndClosesCleanly() {
@@ -216,6 +217,30 @@ void MainWindowTest::tooltipsShowMarkupAsText() {
     QVERIFY(!tip.contains("<img"));
     QCOMPARE(m.data(m.index(0, kColTitel), PostListModel::kHintRole).toString(),
              QStringLiteral("PZR #: 5\nBestandsnaam: <img src=x>\nNieuwsgroep(en) : "));
+}
+
+void MainWindowTest::eachListKindKeepsItsColumns() {
+    ProgramFolder pf;
+    TfrmMain w(StartArguments{});
+    auto* list = w.findChild<QTreeView*>("PZRList");
+    list->setColumnWidth(kColTitel, 321);
+
+    w.switchListKind(kWatchlistList);
+    w.showHeader("Watchlist", 0xC38D53);
+    QVERIFY(!list->isColumnHidden(kColAanmelder) && !list->isColumnHidden(kColWL));
+    QVERIFY(list->isColumnHidden(kColKudos));
+    list->setColumnWidth(kColTitel, 222);
+
+    w.browser().BuildList("X", "", "Overzicht");  // an ordinary list again
+    QCOMPARE(list->columnWidth(kColTitel), 321);
+    w.switchListKind(kWatchlistList);
+    w.showHeader("Watchlist", 0xC38D53);
+    QCOMPARE(list->columnWidth(kColTitel), 222);
+
+    w.switchListKind(kMyPZRList);
+    QVERIFY(list->isColumnHidden(kColAanmelder) && list->isColumnHidden(kColWL));
+    QVERIFY(!list->isColumnHidden(kColKudos) && !list->isColumnHidden(kColBerichten));
+    QVERIFY(IniFile::load(w.profile().profileFile()).hasKey("PZRList1", "colw4"));
 }
 
 QTEST_MAIN(MainWindowTest)

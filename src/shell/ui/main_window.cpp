@@ -666,25 +666,50 @@ void TfrmMain::applySettingsToWidgets() {
     PZRList_->header()->setMinimumSectionSize(20);
     PZRList_->setColumnWidth(kColDatum, std::max(f.dateColumnWidth, 60));
 
-    // The ordinary list's stored layout: positions, widths, sort column and direction.
-    if (profile_.hasUser()) {
-        columns_ = readColumnLayout(IniFile::load(profile_.profileFile()),
-                                    listKindFromHeader(currentHeader_), kDefaultWidths);
-        for (int c = 0; c < kPersistedColumns; ++c) {
-            if (columns_.width[size_t(c)] > 0)
-                PZRList_->setColumnWidth(c, columns_.width[size_t(c)]);
-        }
-        for (int visual = 0; visual < kPersistedColumns; ++visual)
-            for (int c = 0; c < kPersistedColumns; ++c)
-                if (columns_.position[size_t(c)] == visual)
-                    PZRList_->header()->moveSection(PZRList_->header()->visualIndex(c), visual);
-        if (columns_.SortCol >= 0 && columns_.SortCol < kListColumns)
-            model_->setSortState({columns_.SortCol, columns_.SortDir == 1});
-        PZRList_->header()->setSortIndicator(
-            model_->sortState().column,
-            model_->sortState().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    }
+    // The stored layout of the list kind shown: positions, widths, sort column, direction.
+    if (profile_.hasUser())
+        applyLayout(readColumnLayout(IniFile::load(profile_.profileFile()),
+                                     listKindFromHeader(currentHeader_), kDefaultWidths));
     quickFiltersChanged();
+}
+
+ColumnLayout TfrmMain::currentLayout() const {
+    ColumnLayout l;
+    for (int c = 0; c < kPersistedColumns; ++c) {
+        l.position[size_t(c)] = PZRList_->header()->visualIndex(c);
+        l.width[size_t(c)] = PZRList_->columnWidth(c);
+    }
+    l.SortCol = model_->sortState().column;
+    l.SortDir = model_->sortState().descending ? 1 : 0;
+    return l;
+}
+
+void TfrmMain::applyLayout(const ColumnLayout& l) {
+    for (int c = 0; c < kPersistedColumns; ++c)
+        if (l.width[size_t(c)] > 0) PZRList_->setColumnWidth(c, l.width[size_t(c)]);
+    for (int visual = 0; visual < kPersistedColumns; ++visual)
+        for (int c = 0; c < kPersistedColumns; ++c)
+            if (l.position[size_t(c)] == visual)
+                PZRList_->header()->moveSection(PZRList_->header()->visualIndex(c), visual);
+    if (l.SortCol >= 0 && l.SortCol < kListColumns)
+        model_->setSortState({l.SortCol, l.SortDir == 1});
+    PZRList_->header()->setSortIndicator(model_->sortState().column, model_->sortState().descending
+                                                                         ? Qt::DescendingOrder
+                                                                         : Qt::AscendingOrder);
+}
+
+void TfrmMain::switchListKind(int kind) {
+    if (profile_.hasUser())
+        if (auto next =
+                profile_.LoadSaveColumns(currentHeader_, currentLayout(), kind, kDefaultWidths))
+            applyLayout(*next);
+    // The watchlist shows the poster and the mark, MyPZR the counters instead.
+    const bool own = kind == kMyPZRList;
+    PZRList_->setColumnHidden(kColAanmelder,
+                              own || (kind == kOrdinaryList && !profile_.settings().vis6));
+    PZRList_->setColumnHidden(kColWL, own);
+    for (int c = kColKudos; c <= kColBerichten; ++c) PZRList_->setColumnHidden(c, !own);
+    model_->ownPostsView = own;
 }
 
 void TfrmMain::sortBy(int column) {
@@ -718,13 +743,7 @@ void TfrmMain::optimise() {
 RunningState TfrmMain::runningState() const {
     RunningState st;
     st.listHeader = currentHeader_;
-    st.columns = columns_;
-    for (int c = 0; c < kPersistedColumns; ++c) {
-        st.columns.position[size_t(c)] = PZRList_->header()->visualIndex(c);
-        st.columns.width[size_t(c)] = PZRList_->columnWidth(c);
-    }
-    st.columns.SortCol = model_->sortState().column;
-    st.columns.SortDir = model_->sortState().descending ? 1 : 0;
+    st.columns = currentLayout();
     st.Left = geometry().x();
     st.Top = geometry().y();
     st.Width = geometry().width();
@@ -797,8 +816,7 @@ void TfrmMain::selectLocalSearch() {
     Filter1_->setChecked(true);
 }
 void TfrmMain::prepareOrdinaryList() {
-    PZRList_->setColumnHidden(kColWL, false);
-    for (int c = kColKudos; c <= kColBerichten; ++c) PZRList_->setColumnHidden(c, true);
+    switchListKind(kOrdinaryList);
     Filter1_->setChecked(true);
 }
 void TfrmMain::setStatusText(const std::string& text) {

@@ -113,6 +113,9 @@ public:
     // "Sluiten (geforceerd)": saves the settings and ends at once, without clean-up.
     void forcedClose();
     QtUiPort& port() { return ui_; }
+    // Keeps the layout of the list kind shown and shows that of `kind` (0 ordinary,
+    // 1 watchlist, 2 MyPZR) with its columns.
+    void switchListKind(int kind);
     // Reports a broken banner system and ends the program at once.
     void Crash(const std::string& text);
 
@@ -140,6 +143,8 @@ private:
     void showHelp();
     void buildTray();
     void sortBy(int column);
+    ColumnLayout currentLayout() const;
+    void applyLayout(const ColumnLayout& layout);
 
     StartArguments args_;
     QString programDir_;
@@ -152,7 +157,6 @@ private:
     Browser browser_;
     std::unique_ptr<UpdateRun> update_;
     Language language_;
-    ColumnLayout columns_;
     std::string currentHeader_ = "Overzicht";
     ListChoice pendingKey_;
 
