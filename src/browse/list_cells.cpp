@@ -272,6 +272,15 @@ void sortRows(std::vector<Rec_ListNode_Extended>& rows, int column, bool descend
     });
 }
 
+WatchlistMenuState watchlistMenuState(int selectedRows, const std::string& focusedFName) {
+    WatchlistMenuState m;
+    if (selectedRows < 1) return m;
+    m.moveTo = m.remove = true;
+    m.copyNumber = selectedRows == 1;
+    m.copyFileName = selectedRows == 1 && !trimView(focusedFName).empty();
+    return m;
+}
+
 SortState MakeHeader(SortState current, int column) {
     SortState s = current;
     if (column == kColCat)

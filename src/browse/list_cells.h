@@ -66,6 +66,12 @@ int CNodes(const Rec_ListNode_Extended& a, const Rec_ListNode_Extended& b, int c
 void sortRows(std::vector<Rec_ListNode_Extended>& rows, int column, bool descending, int sortMode,
               const CellContext& ctx);
 
+// The watchlist's context menu: which items are enabled for a selection.
+struct WatchlistMenuState {
+    bool copyFileName = false, copyNumber = false, moveTo = false, remove = false;
+};
+WatchlistMenuState watchlistMenuState(int selectedRows, const std::string& focusedFName);
+
 struct SortState {
     int column = kColDatum;
     bool descending = true;

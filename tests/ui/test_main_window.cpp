@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeView>
 #include <QtTest>
+#include <ctime>
 #include <fstream>
 
 #include "browse/list_cells.h"
@@ -58,6 +60,7 @@ private slots:
     void forcedCloseSavesButDoesNotClean();
     void tooltipsShowMarkupAsText();
     void eachListKindKeepsItsColumns();
+    void copiesTheFocusedPost();
 };
 
 void MainWindowTest::opensAndClosesCleanly() {
@@ -241,6 +244,26 @@ void MainWindowTest::eachListKindKeepsItsColumns() {
     QVERIFY(list->isColumnHidden(kColAanmelder) && list->isColumnHidden(kColWL));
     QVERIFY(!list->isColumnHidden(kColKudos) && !list->isColumnHidden(kColBerichten));
     QVERIFY(IniFile::load(w.profile().profileFile()).hasKey("PZRList1", "colw4"));
+}
+
+void MainWindowTest::copiesTheFocusedPost() {
+    ProgramFolder pf;
+    TfrmMain w(StartArguments{});
+    w.store().exec(
+        {"INSERT INTO PZRPosts (ID, Status, Title, FName, Cat, SCat, Stamp, Updated, "
+         "Tags) VALUES (4242, '0', 'Titel', 'bestand.nzb', 0, 0, 1, ?, '|a0|d4|')",
+         {int64_t(std::time(nullptr))}});
+    w.browser().BuildList("0", "", "Beeld");
+    auto* list = w.findChild<QTreeView*>("PZRList");
+    QVERIFY(list->model()->rowCount() >= 1);
+    int row = 0;
+    while (w.listModel().row(row) && w.listModel().row(row)->ID != 4242) ++row;
+    QVERIFY(w.listModel().row(row));
+    list->setCurrentIndex(list->model()->index(row, kColTitel));
+    w.copyFocused(true);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("4242"));
+    w.copyFocused(false);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("bestand.nzb"));
 }
 
 QTEST_MAIN(MainWindowTest)

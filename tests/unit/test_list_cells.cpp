@@ -79,6 +79,24 @@ TEST(ListCells, HintsAndWatchlistMark) {
     EXPECT_EQ(cellText(r, kColTitel, true, ctx), "    t");
 }
 
+TEST(ListCells, WatchlistMenuFollowsTheSelection) {
+    struct Case {
+        int selected;
+        const char* fname;
+        bool copyName, copyNumber, move;
+    } cases[] = {{0, "f.nzb", false, false, false},
+                 {1, "f.nzb", true, true, true},
+                 {1, "  ", false, true, true},
+                 {3, "f.nzb", false, false, true}};
+    for (const auto& c : cases) {
+        const auto m = watchlistMenuState(c.selected, c.fname);
+        EXPECT_EQ(m.copyFileName, c.copyName) << c.selected << c.fname;
+        EXPECT_EQ(m.copyNumber, c.copyNumber) << c.selected;
+        EXPECT_EQ(m.moveTo, c.move) << c.selected;
+        EXPECT_EQ(m.remove, c.move) << c.selected;
+    }
+}
+
 TEST(ListSort, HeaderClicksAndTies) {
     SortState s;  // Datum, descending
     s = MakeHeader(s, kColTitel);

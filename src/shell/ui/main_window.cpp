@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -525,6 +527,10 @@ QWidget* TfrmMain::buildPages() {
                     });
                 menu.exec(PZRList_->header()->mapToGlobal(at));
             });
+    // OnGetPopup: ordinary lists have no menu; the watchlist and MyPZR have theirs.
+    PZRList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PZRList_, &QTreeView::customContextMenuRequested, this,
+            [this](const QPoint& at) { listPopup(at); });
     connect(PZRList_, &QTreeView::clicked, this,
             [this](const QModelIndex& i) { onListClicked(i, false); });
     connect(PZRList_, &QTreeView::doubleClicked, this,
@@ -916,6 +922,39 @@ void TfrmMain::onListClicked(const QModelIndex& index, bool doubleClick) {
     }
     if (col == kColTitel) openPost(*r);
     if (col == kColL && !r->Link.empty()) ui_.openUrl(r->Link);
+}
+
+void TfrmMain::listPopup(const QPoint& at) {
+    const int kind = listKindFromHeader(currentHeader_);
+    if (kind == kOrdinaryList) return;
+    const QModelIndexList rows = PZRList_->selectionModel()->selectedRows();
+    const Rec_ListNode_Extended* focused = model_->row(PZRList_->currentIndex().row());
+    QMenu menu(this);
+    if (kind == kMyPZRList) {
+        // Managing one's own posts arrives with MyPZR; the rule already decides.
+        QAction* edit = menu.addAction("Spot bewerken");
+        edit->setEnabled(false);
+        menu.addAction("Niet langer volgen")->setEnabled(false);
+    } else {
+        const WatchlistMenuState st =
+            watchlistMenuState(int(rows.size()), focused ? focused->FName : std::string());
+        QAction* name = menu.addAction("Kopieer bestandsnaam naar klembord");
+        name->setEnabled(st.copyFileName);
+        QAction* number = menu.addAction("Kopieer PZR nummer naar klembord");
+        number->setEnabled(st.copyNumber);
+        // Moving and removing come with the watchlist view.
+        menu.addAction("Verplaats naar ..")->setEnabled(false);
+        menu.addAction("Verwijder geselecteerde spot")->setEnabled(false);
+        connect(name, &QAction::triggered, this, [this] { copyFocused(false); });
+        connect(number, &QAction::triggered, this, [this] { copyFocused(true); });
+    }
+    menu.exec(PZRList_->viewport()->mapToGlobal(at));
+}
+
+void TfrmMain::copyFocused(bool number) {
+    const Rec_ListNode_Extended* r = model_->row(PZRList_->currentIndex().row());
+    if (!r || PZRList_->selectionModel()->selectedRows().isEmpty()) return;
+    QGuiApplication::clipboard()->setText(number ? QString::number(r->ID) : q(r->FName));
 }
 
 void TfrmMain::openPost(const Rec_ListNode_Extended& row) {

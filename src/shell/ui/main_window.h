@@ -143,6 +143,13 @@ private:
     void showHelp();
     void buildTray();
     void sortBy(int column);
+    void listPopup(const QPoint& at);
+
+public:
+    // "Kopieer PZR nummer / bestandsnaam naar klembord" for the focused row.
+    void copyFocused(bool number);
+
+private:
     ColumnLayout currentLayout() const;
     void applyLayout(const ColumnLayout& layout);
 
