@@ -1,25 +1,16 @@
 #include "target.h"
 
+#include "core/text.h"
+
 namespace pzr::dev {
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 std::string percentDecode(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         int hi = -1, lo = -1;
         if (s[i] == '%' && i + 2 < s.size()) {
-            hi = hexValue(s[i + 1]);
-            lo = hexValue(s[i + 2]);
+            hi = hexDigitValue(s[i + 1]);
+            lo = hexDigitValue(s[i + 2]);
         }
         if (hi >= 0 && lo >= 0) {
             out += char(hi * 16 + lo);

@@ -5,13 +5,6 @@
 namespace pzr {
 namespace {
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Reads digits of the given base from s[i]; returns the count read. Saturates
 // instead of overflowing on absurdly long numbers.
 size_t readDigits(std::string_view s, size_t i, int base, uint64_t& value) {
@@ -19,7 +12,7 @@ size_t readDigits(std::string_view s, size_t i, int base, uint64_t& value) {
     value = 0;
     constexpr uint64_t cap = uint64_t(std::numeric_limits<int64_t>::max());
     for (; i < s.size(); ++i) {
-        int d = base == 16 ? hexDigit(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+        int d = base == 16 ? hexDigitValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
         if (d < 0) break;
         value = value > (cap - d) / base ? cap : value * base + d;
     }
@@ -43,7 +36,7 @@ Parsed parseLeading(std::string_view s) {
         base = 16;
         ++i;
     } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
-               i + 2 < s.size() && hexDigit(s[i + 2]) >= 0) {
+               i + 2 < s.size() && hexDigitValue(s[i + 2]) >= 0) {
         base = 16;
         i += 2;
     }
@@ -56,6 +49,13 @@ Parsed parseLeading(std::string_view s) {
 }
 
 }  // namespace
+
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 
 int64_t S2I(std::string_view text) {
     Parsed p = parseLeading(text);

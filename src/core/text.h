@@ -12,6 +12,9 @@ namespace pzr {
 // no digits gives 0.
 int64_t S2I(std::string_view text);
 
+// Value of one hexadecimal digit (either case); -1 for any other character.
+int hexDigitValue(char c);
+
 // Whole-text integer as an INI file reads it (trimmed, decimal or "$"/"0x" hex);
 // nullopt when the text is not entirely a number.
 std::optional<int64_t> parseInteger(std::string_view text);

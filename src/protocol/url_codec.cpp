@@ -2,6 +2,8 @@
 
 #include "core/codec.h"
 
+#include "core/text.h"
+
 namespace pzr {
 namespace {
 
@@ -9,13 +11,6 @@ bool kept(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' ||
            c == '\'' || c == '(' || c == ')' || c == '*' || c == '-' || c == '.' || c == '_' ||
            c == '~';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -45,7 +40,7 @@ std::string URLDecode(std::string_view text) {
         }
         if (text.size() - i < 3)
             throw URLDecodeError("Invalid URL-encoded string passed to URLDecode.");
-        int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+        int hi = hexDigitValue(text[i + 1]), lo = hexDigitValue(text[i + 2]);
         if (hi < 0 || lo < 0)
             throw URLDecodeError("Invalid HEX digits in string passed to URLDecode.");
         out += char(hi * 16 + lo);

@@ -178,8 +178,7 @@ Query PostStore::query(const SqlStatement& st) {
     return q;
 }
 
-PreparedStatement::PreparedStatement(PostStore& store, std::string sql)
-    : store_(store), sql_(std::move(sql)) {}
+PreparedStatement::PreparedStatement(PostStore&, std::string sql) : sql_(std::move(sql)) {}
 
 PreparedStatement::~PreparedStatement() {
     sqlite3_finalize(st_);
@@ -272,22 +271,20 @@ int64_t analysedRows(PostStore& store) {
 }  // namespace
 
 void PostStore::ensureStatistics() {
-    PostStore& store = *this;
     try {
-        const int64_t analysed = analysedRows(store);
-        const int64_t rows = count(store, "SELECT COUNT(*) AS n FROM PZRPosts");
+        const int64_t analysed = analysedRows(*this);
+        const int64_t rows = count(*this, "SELECT COUNT(*) AS n FROM PZRPosts");
         // An empty table gives no statistics: nothing to learn yet.
         if (rows > 0 && (analysed < 0 || rows > 2 * analysed || 2 * rows < analysed))
-            store.exec({"ANALYZE PZRPosts", {}});
+            exec({"ANALYZE PZRPosts", {}});
     } catch (const StoreError&) {
         // Only the speed of the list depends on it.
     }
 }
 
 void PostStore::refreshStatistics() {
-    PostStore& store = *this;
     try {
-        store.exec({"ANALYZE PZRPosts", {}});
+        exec({"ANALYZE PZRPosts", {}});
     } catch (const StoreError&) {
     }
 }

@@ -43,7 +43,6 @@ public:
 
 private:
     friend class PostStore;
-    PostStore& store_;
     std::string sql_;
     sqlite3_stmt* st_ = nullptr;
 };

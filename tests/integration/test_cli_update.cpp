@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 
 #include <fstream>
 #include <thread>
@@ -10,6 +9,7 @@
 #include "core/text.h"
 #include "shell/profile.h"
 #include "support/devserver_process.h"
+#include "support/store_checks.h"
 
 using namespace pzr;
 
@@ -58,24 +58,12 @@ struct CliFixture : ::testing::Test {
         return last;
     }
 
+    // Posts in the member's store, which must pass the integrity check.
     int64_t rows() {
-        sqlite3* db = nullptr;
-        sqlite3_open((program.path() / (CP("tester") + ".pzrdb")).c_str(), &db);
-        sqlite3_stmt* st = nullptr;
-        int64_t n = -1;
-        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM PZRPosts", -1, &st, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        std::string integrity;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            integrity = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        EXPECT_EQ(integrity, "ok");
-        return n;
+        PostStore store;
+        store.connect(program.path() / (CP("tester") + ".pzrdb"));
+        EXPECT_EQ(test::integrityCheck(store), "ok");
+        return test::postCount(store);
     }
 
     IniFile profileIni() { return IniFile::load(program.path() / (CP("tester") + ".pzr")); }

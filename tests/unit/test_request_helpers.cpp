@@ -57,7 +57,6 @@ TEST(MachineId, EmptyPartsGiveTheDigestOfTheEmptyText) {
     EXPECT_EQ(machineIdentity("", ""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(machineIdentity("00-0c-29-3a-4b-5c", "3A5F-09C2"),
               md5Hex("00-0c-29-3a-4b-5c3A5F-09C2"));
-    EXPECT_EQ(MachineId(), MachineId());
 }
 
 TEST(MachineId, FirstEthernetAdapterByInterfaceIndex) {

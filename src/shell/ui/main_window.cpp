@@ -149,10 +149,9 @@ TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
     DlFlash_->setObjectName("DlFlash");
     DlFlash_->setInterval(500);
     connect(DlFlash_, &QTimer::timeout, this, [this] {
-        const ArtStrip icons(programDir_, kToolbar);
         flashOn_ = !flashOn_;
         action("toolbar.watchlist")
-            ->setIcon(QIcon(icons.cell(flashOn_ ? kToolWatchAlert : kToolWatchlist)));
+            ->setIcon(QIcon(toolbarIcons_.cell(flashOn_ ? kToolWatchAlert : kToolWatchlist)));
     });
     ReEnabled_ = new QTimer(this);
     ReEnabled_->setSingleShot(true);
@@ -168,12 +167,11 @@ TfrmMain::~TfrmMain() {
 
 QAction* TfrmMain::addAction(const QString& name, const QString& caption, const QString& hint,
                              int picture, bool enabled) {
-    const ArtStrip icons(programDir_, kToolbar);
     auto* a = new QAction(caption, this);
     a->setObjectName(name);
     a->setToolTip(hint);
     a->setStatusTip(hint);
-    if (picture >= 0) a->setIcon(QIcon(icons.cell(picture)));
+    if (picture >= 0) a->setIcon(QIcon(toolbarIcons_.cell(picture)));
     a->setEnabled(enabled);
     actions_[name] = a;
     return a;
@@ -185,6 +183,7 @@ void TfrmMain::showHelp() {
 }
 
 void TfrmMain::buildToolbarAndMenus() {
+    toolbarIcons_ = ArtStrip(programDir_, kToolbar);
     MenuBar_ = addToolBar("MenuBar");
     MenuBar_->setObjectName("MenuBar");
     MenuBar_->setMovable(false);

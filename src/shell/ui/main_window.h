@@ -193,6 +193,7 @@ private:
     std::array<QIcon, 3> trayIcons_;
     QLabel* PZRLogo_ = nullptr;
     art::ArtStrip logoFrames_;
+    art::ArtStrip toolbarIcons_;  // loaded once: every button and the flash use it
     QTimer* logoTimer_ = nullptr;
     int logoFrame_ = 0;
     bool checkedConfig_ = false;

@@ -1,17 +1,13 @@
 #include "shell/ui/qt_ui_port.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QUrl>
 #include <cstdlib>
 
 namespace pzr {
-
-QtUiPort::~QtUiPort() {
-    delete loading_;
-}
 
 UiPort::Answer QtUiPort::showMessage(const std::string& text, Icon icon, Buttons buttons) {
     QMessageBox box(parent_);
@@ -47,9 +43,10 @@ UiPort::Answer QtUiPort::showMessage(const std::string& text, Icon icon, Buttons
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             break;
     }
-    box.setButtonText(QMessageBox::Yes, QStringLiteral("Ja"));
-    box.setButtonText(QMessageBox::No, QStringLiteral("Nee"));
-    box.setButtonText(QMessageBox::Cancel, QStringLiteral("Annuleren"));
+    for (auto [button, caption] :
+         {std::pair{QMessageBox::Yes, "Ja"}, std::pair{QMessageBox::No, "Nee"},
+          std::pair{QMessageBox::Cancel, "Annuleren"}})
+        if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf8(caption));
     switch (box.exec()) {
         case QMessageBox::Yes:
             return Answer::Yes;
@@ -62,52 +59,28 @@ UiPort::Answer QtUiPort::showMessage(const std::string& text, Icon icon, Buttons
     }
 }
 
-// A plain progress window until the loading window of the update run takes over.
 void QtUiPort::showLoading(const LoadingState& state) {
-    if (hooks_) {
-        hooks_->showLoadingWindow(state);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return;
-    }
-    if (!loading_) {
-        loading_ = new QProgressDialog(parent_);
-        loading_->setCancelButton(nullptr);
-        loading_->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog);
-        loading_->setMinimumDuration(0);
-    }
-    QString text = QString::fromStdString(state.line1);
-    if (!state.line2.empty()) text += "\n" + QString::fromStdString(state.line2);
-    loading_->setLabelText(text);
-    loading_->setRange(0, int(std::max<int64_t>(state.maximum, 1)));
-    loading_->setValue(int(state.position));
-    loading_->show();
+    if (!hooks_) return;
+    hooks_->showLoadingWindow(state);
     // Paint now: the caller may block (compaction) before the loop runs again.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtUiPort::hideLoading() {
     if (hooks_) hooks_->hideLoadingWindow();
-    if (loading_) loading_->hide();
 }
 
-// The live panel, busy indicator and controls arrive with the full main window; until
-// then notices go to the status bar.
 void QtUiPort::LiveTekst(const std::string& kind, const std::string& message) {
-    if (hooks_) return hooks_->liveNotice(kind, message);
-    if (statusBar_) statusBar_(QString::fromStdString(message));
+    if (hooks_) hooks_->liveNotice(kind, message);
 }
 
+// The busy indicator and the controls belong to the main window.
 void QtUiPort::LoadScreen(bool on) {
     if (hooks_) hooks_->busy(on);
-    if (on)
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    else
-        QApplication::restoreOverrideCursor();
 }
 
 void QtUiPort::setBrowsingEnabled(bool enabled) {
-    if (hooks_) return hooks_->browsingEnabled(enabled);
-    if (parent_) parent_->setEnabled(enabled);
+    if (hooks_) hooks_->browsingEnabled(enabled);
 }
 
 void QtUiPort::openUrl(const std::string& url) {

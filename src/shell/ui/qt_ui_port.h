@@ -6,7 +6,6 @@
 #include "core/ui_port.h"
 
 class QWidget;
-class QProgressDialog;
 
 namespace pzr {
 
@@ -33,10 +32,6 @@ public:
     // The main window, once its widgets exist.
     void setHooks(WindowHooks* hooks) { hooks_ = hooks; }
 
-    // Where notices go until the live panel exists.
-    void setStatusSink(std::function<void(const QString&)> sink) { statusBar_ = std::move(sink); }
-    ~QtUiPort() override;
-
     Answer showMessage(const std::string& text, Icon icon, Buttons buttons) override;
     void showLoading(const LoadingState& state) override;
     void hideLoading() override;
@@ -50,8 +45,6 @@ public:
 
 private:
     QPointer<QWidget> parent_;
-    QPointer<QProgressDialog> loading_;
-    std::function<void(const QString&)> statusBar_;
     WindowHooks* hooks_ = nullptr;
     std::function<void(int)> endHook_;
 };
