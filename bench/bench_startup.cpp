@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "browse/ui/post_list.h"
-#include "shell/profile.h"
-#include "shell/ui/main_window.h"
+#include "gui/post_list.h"
+#include "profile/profile.h"
+#include "gui/main_window.h"
 #include "store/post_store.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "store/post_store.h"
-#include "store/update_formats.h"
+#include "update/update_formats.h"
 
 namespace {
 

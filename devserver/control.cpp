@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/codec.h"
+#include "base/codec.h"
 #include "options.h"
 #include "post_changes.h"
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/files.h"
-#include "core/md5.h"
+#include "base/files.h"
+#include "base/md5.h"
 #include "database.h"
 #include "newsgroups.h"
 #include "options.h"

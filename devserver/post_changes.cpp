@@ -1,6 +1,6 @@
 #include "post_changes.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "seed.h"
 
 namespace pzr::dev {

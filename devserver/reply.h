@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/codec.h"
+#include "base/codec.h"
 
 namespace pzr::dev {
 

@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "core/codec.h"
-#include "core/md5.h"
-#include "core/text.h"
+#include "base/codec.h"
+#include "base/md5.h"
+#include "base/text.h"
 
 namespace pzr::dev {
 namespace {

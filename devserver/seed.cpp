@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "categories.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "random.h"
 
 namespace pzr::dev {

@@ -7,7 +7,7 @@
 
 #include "compression.h"
 #include "control.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "endpoints/endpoint.h"
 #include "static_files.h"
 #include "web_pages.h"

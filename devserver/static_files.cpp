@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "compression.h"
-#include "core/text.h"
+#include "base/text.h"
 
 namespace pzr::dev {
 namespace {

@@ -1,6 +1,6 @@
 #include "target.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace pzr::dev {
 std::string percentDecode(std::string_view s) {

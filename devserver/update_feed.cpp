@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "xml_writer.h"
 
 namespace pzr::dev {

@@ -1,6 +1,6 @@
 #include <ctime>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "endpoints/endpoint.h"
 #include "random.h"
 #include "xml_writer.h"

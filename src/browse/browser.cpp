@@ -4,11 +4,11 @@
 #include <chrono>
 #include <exception>
 
-#include "core/app_flags.h"
-#include "core/ini.h"
-#include "core/text.h"
-#include "core/ui_port.h"
-#include "shell/profile.h"
+#include "port/app_flags.h"
+#include "base/ini.h"
+#include "base/text.h"
+#include "port/ui_port.h"
+#include "profile/profile.h"
 #include "store/cache_tables.h"
 #include "store/post_store.h"
 #include "watchlist/watchlist.h"

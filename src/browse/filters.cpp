@@ -1,8 +1,8 @@
 #include "browse/filters.h"
 
 #include "browse/categories.h"
-#include "core/ini.h"
-#include "shell/settings.h"
+#include "base/ini.h"
+#include "profile/settings.h"
 
 namespace pzr {
 std::string filterSection(int cat) {

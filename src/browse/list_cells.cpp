@@ -5,8 +5,8 @@
 #include <ctime>
 
 #include "browse/categories.h"
-#include "core/text.h"
-#include "protocol/url_codec.h"
+#include "base/text.h"
+#include "network/url_codec.h"
 
 namespace pzr {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "browse/filters.h"
 #include "browse/menu_tree.h"
-#include "core/text.h"
-#include "shell/settings.h"
+#include "base/text.h"
+#include "profile/settings.h"
 
 namespace pzr {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "browse/categories.h"
 #include "browse/filters.h"
-#include "core/ini.h"
+#include "base/ini.h"
 
 namespace pzr {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/ui_port.h"
+#include "port/ui_port.h"
 
 namespace pzr {
 

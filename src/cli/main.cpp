@@ -8,15 +8,15 @@
 #include "cli/console_ui.h"
 #include "cli/list_command.h"
 #include "cli/session.h"
-#include "core/files.h"
-#include "protocol/auth.h"
-#include "protocol/machine_id.h"
-#include "protocol/request_layer.h"
-#include "shell/profile.h"
-#include "shell/read_reg.h"
+#include "base/files.h"
+#include "network/auth.h"
+#include "network/machine_id.h"
+#include "network/request_layer.h"
+#include "profile/profile.h"
+#include "client/read_reg.h"
 #include "store/cache_tables.h"
 #include "store/post_store.h"
-#include "store/update_run.h"
+#include "update/update_run.h"
 
 namespace pzr {
 namespace {

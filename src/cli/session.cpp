@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/read_reg.h"
+#include "client/read_reg.h"
 
 namespace pzr {
 

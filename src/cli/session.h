@@ -1,7 +1,7 @@
 #pragma once
 #include <filesystem>
 
-#include "shell/profile.h"
+#include "profile/profile.h"
 #include "store/cache_tables.h"
 #include "store/post_store.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/app_flags.h"
-#include "core/text.h"
-#include "protocol/hosts.h"
-#include "protocol/url_codec.h"
-#include "shell/profile.h"
+#include "port/app_flags.h"
+#include "base/text.h"
+#include "network/hosts.h"
+#include "network/url_codec.h"
+#include "profile/profile.h"
 
 namespace pzr {
 

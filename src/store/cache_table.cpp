@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/files.h"
-#include "core/text.h"
+#include "base/files.h"
+#include "base/text.h"
 
 namespace pzr {
 namespace {

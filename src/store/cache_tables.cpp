@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "core/text.h"
-#include "core/ui_port.h"
-#include "shell/profile.h"
+#include "base/text.h"
+#include "port/ui_port.h"
+#include "profile/profile.h"
 
 namespace pzr {
 namespace {

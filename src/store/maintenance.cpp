@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "core/ui_port.h"
-#include "shell/profile.h"
+#include "port/ui_port.h"
+#include "profile/profile.h"
 #include "store/cache_tables.h"
 #include "store/post_store.h"
 

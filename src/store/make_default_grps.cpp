@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/files.h"
+#include "base/files.h"
 #include "store/cache_tables.h"
 
 int main(int argc, char** argv) {

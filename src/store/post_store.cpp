@@ -1,6 +1,6 @@
 #include "store/post_store.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <sqlite3.h>
 

@@ -1,9 +1,9 @@
 #include "watchlist/watchlist.h"
 
-#include "core/app_flags.h"
-#include "core/text.h"
-#include "core/ui_port.h"
-#include "shell/profile.h"
+#include "port/app_flags.h"
+#include "base/text.h"
+#include "port/ui_port.h"
+#include "profile/profile.h"
 #include "store/post_store.h"
 
 namespace pzr {

@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "shell/entry.h"
-#include "shell/ui/single_instance.h"
+#include "client/entry.h"
+#include "gui/single_instance.h"
 
 int main(int argc, char** argv) {
     using namespace pzr;

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <thread>
 
-#include "core/ini.h"
-#include "core/md5.h"
-#include "core/text.h"
-#include "shell/profile.h"
+#include "base/ini.h"
+#include "base/md5.h"
+#include "base/text.h"
+#include "profile/profile.h"
 #include "support/devserver_process.h"
 #include "support/store_checks.h"
 

@@ -4,10 +4,10 @@
 #include <mutex>
 #include <thread>
 
-#include "core/files.h"
-#include "core/md5.h"
-#include "protocol/request_layer.h"
-#include "shell/settings.h"
+#include "base/files.h"
+#include "base/md5.h"
+#include "network/request_layer.h"
+#include "profile/settings.h"
 #include "support/devserver_process.h"
 #include "support/fake_ui.h"
 

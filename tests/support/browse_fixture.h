@@ -4,8 +4,8 @@
 #include <string>
 
 #include "browse/browser.h"
-#include "core/app_flags.h"
-#include "shell/profile.h"
+#include "port/app_flags.h"
+#include "profile/profile.h"
 #include "store/cache_tables.h"
 #include "store/post_store.h"
 #include "support/fake_browse_view.h"

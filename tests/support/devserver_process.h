@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/codec.h"
-#include "core/md5.h"
-#include "core/text.h"
+#include "base/codec.h"
+#include "base/md5.h"
+#include "base/text.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/ui_port.h"
+#include "port/ui_port.h"
 
 namespace pzr::test {
 

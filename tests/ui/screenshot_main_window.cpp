@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "browse/list_cells.h"
-#include "shell/ui/main_window.h"
+#include "gui/main_window.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <fstream>
 
 #include "community/live_notice.h"
-#include "community/ui/hulp_window.h"
-#include "community/ui/live_panel.h"
-#include "community/ui/wistje_window.h"
-#include "core/ini.h"
-#include "protocol/hosts.h"
-#include "shell/profile.h"
+#include "gui/hulp_window.h"
+#include "gui/live_panel.h"
+#include "gui/wistje_window.h"
+#include "base/ini.h"
+#include "network/hosts.h"
+#include "profile/profile.h"
 #include "support/temp_dir.h"
 
 using namespace pzr;

@@ -9,11 +9,11 @@
 #include <fstream>
 
 #include "browse/list_cells.h"
-#include "browse/ui/post_list.h"
-#include "community/ui/live_panel.h"
-#include "core/ini.h"
-#include "core/md5.h"
-#include "shell/ui/main_window.h"
+#include "gui/post_list.h"
+#include "gui/live_panel.h"
+#include "base/ini.h"
+#include "base/md5.h"
+#include "gui/main_window.h"
 #include "support/devserver_process.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include "browse/categories.h"
 #include "browse/filters.h"
 #include "browse/list_query.h"
-#include "core/ini.h"
+#include "base/ini.h"
 #include "support/browse_fixture.h"
 
 using namespace pzr;

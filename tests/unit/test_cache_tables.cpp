@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "core/files.h"
+#include "base/files.h"
 #include "store/cache_tables.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/codec.h"
+#include "base/codec.h"
 
 using namespace pzr;
 

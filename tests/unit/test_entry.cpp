@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/entry.h"
+#include "client/entry.h"
 #include "support/fake_ui.h"
 
 using namespace pzr;

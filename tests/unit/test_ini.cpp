@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "core/ini.h"
+#include "base/ini.h"
 #include "support/temp_dir.h"
 
 using namespace pzr;

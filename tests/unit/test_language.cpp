@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "browse/categories.h"
-#include "core/text.h"
-#include "shell/language.h"
+#include "base/text.h"
+#include "profile/language.h"
 #include "support/temp_dir.h"
 
 using namespace pzr;

@@ -3,10 +3,10 @@
 #include <fstream>
 
 #include "community/live_notice.h"
-#include "core/app_flags.h"
-#include "core/ini.h"
-#include "protocol/hosts.h"
-#include "shell/profile.h"
+#include "port/app_flags.h"
+#include "base/ini.h"
+#include "network/hosts.h"
+#include "profile/profile.h"
 #include "support/temp_dir.h"
 
 using namespace pzr;

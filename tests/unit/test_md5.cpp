@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "core/md5.h"
+#include "base/md5.h"
 #include "support/temp_dir.h"
 
 using namespace pzr;

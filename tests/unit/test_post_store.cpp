@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "core/ini.h"
-#include "shell/profile.h"
+#include "base/ini.h"
+#include "profile/profile.h"
 #include "store/cache_tables.h"
 #include "store/maintenance.h"
 #include "store/post_store.h"

@@ -2,10 +2,10 @@
 
 #include <fstream>
 
-#include "core/files.h"
-#include "core/ini.h"
-#include "shell/profile.h"
-#include "shell/protocol_registration.h"
+#include "base/files.h"
+#include "base/ini.h"
+#include "profile/profile.h"
+#include "client/protocol_registration.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
 

@@ -3,11 +3,11 @@
 #include <fstream>
 
 #include "build_config.h"
-#include "core/md5.h"
-#include "core/text.h"
-#include "protocol/auth.h"
-#include "protocol/machine_id.h"
-#include "protocol/url_codec.h"
+#include "base/md5.h"
+#include "base/text.h"
+#include "network/auth.h"
+#include "network/machine_id.h"
+#include "network/url_codec.h"
 #include "support/temp_dir.h"
 
 using namespace pzr;

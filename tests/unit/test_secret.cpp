@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/secret.h"
+#include "base/secret.h"
 #include "support/temp_dir.h"
 
 using namespace pzr;

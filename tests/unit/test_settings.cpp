@@ -2,12 +2,12 @@
 
 #include <fstream>
 
-#include "core/files.h"
-#include "core/ini.h"
-#include "core/md5.h"
-#include "core/secret.h"
-#include "shell/profile.h"
-#include "shell/read_reg.h"
+#include "base/files.h"
+#include "base/ini.h"
+#include "base/md5.h"
+#include "base/secret.h"
+#include "profile/profile.h"
+#include "client/read_reg.h"
 #include "store/cache_tables.h"
 #include "store/post_store.h"
 #include "support/fake_ui.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "store/post_store.h"
-#include "store/update_formats.h"
+#include "update/update_formats.h"
 #include "support/compress.h"
 #include "support/fake_ui.h"
 #include "support/store_checks.h"

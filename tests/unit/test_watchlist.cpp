@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/ini.h"
+#include "base/ini.h"
 #include "support/browse_fixture.h"
 #include "watchlist/watchlist.h"
 

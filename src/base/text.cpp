@@ -1,0 +1,135 @@
+#include "base/text.h"
+
+#include <limits>
+
+namespace pzr {
+namespace {
+
+// Reads digits of the given base from s[i]; returns the count read. Saturates
+// instead of overflowing on absurdly long numbers.
+size_t readDigits(std::string_view s, size_t i, int base, uint64_t& value) {
+    size_t start = i;
+    value = 0;
+    constexpr uint64_t cap = uint64_t(std::numeric_limits<int64_t>::max());
+    for (; i < s.size(); ++i) {
+        int d = base == 16 ? hexDigitValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+        if (d < 0) break;
+        value = value > (cap - d) / base ? cap : value * base + d;
+    }
+    return i - start;
+}
+
+struct Parsed {
+    int64_t value = 0;
+    size_t end = 0;  // index after the number
+    bool any = false;
+};
+
+Parsed parseLeading(std::string_view s) {
+    Parsed p;
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    int base = 10;
+    if (i < s.size() && s[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
+               i + 2 < s.size() && hexDigitValue(s[i + 2]) >= 0) {
+        base = 16;
+        i += 2;
+    }
+    uint64_t v = 0;
+    size_t n = readDigits(s, i, base, v);
+    p.any = n > 0;
+    p.end = i + n;
+    p.value = neg ? -int64_t(v) : int64_t(v);
+    return p;
+}
+
+}  // namespace
+
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+int64_t S2I(std::string_view text) {
+    Parsed p = parseLeading(text);
+    return p.any ? p.value : 0;
+}
+
+std::optional<int64_t> parseInteger(std::string_view text) {
+    std::string_view t = trimView(text);
+    Parsed p = parseLeading(t);
+    if (!p.any || p.end != t.size()) return std::nullopt;
+    return p.value;
+}
+
+std::string upperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return out;
+}
+
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
+bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string_view trimView(std::string_view s) {
+    size_t b = 0, e = s.size();
+    auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (b < e && ws(s[b])) ++b;
+    while (e > b && ws(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+std::string trim(std::string_view s) {
+    return std::string(trimView(s));
+}
+
+std::vector<std::string> split(std::string_view s, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t p = s.find(sep, start);
+        out.emplace_back(
+            s.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start));
+        if (p == std::string_view::npos) break;
+        start = p + 1;
+    }
+    return out;
+}
+
+std::string cutUtf8(std::string_view s, size_t n) {
+    size_t i = 0;
+    for (size_t count = 0; i < s.size() && count < n; ++count) {
+        ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    }
+    return std::string(s.substr(0, i));
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace pzr

@@ -1,0 +1,56 @@
+#include "network/conn_thread.h"
+
+#include <thread>
+
+#include "port/ui_port.h"
+#include "network/http.h"
+
+namespace pzr {
+
+void TConnThread::setReadTimeoutMs(int ms) {
+    setHttpReadTimeoutMs(ms);
+}
+int TConnThread::readTimeoutMs() {
+    return httpReadTimeoutMs();
+}
+
+void TConnThread::run() {
+    State = kRunning;
+    Data.clear();
+    failure.clear();
+    HttpGet req;
+    req.url = URL;
+    req.userAgent = "3.8.5 - " + AppHash;
+    req.accept = Accept;
+    req.basicAuth = true;
+    req.username = Username;
+    req.password = AuthPassword;
+    req.proxyServer = ProxyServer;
+    req.proxyPort = ProxyPort;
+    req.proxyAuth = ProxyAuth;
+    req.proxyUsername = ProxyUsername;
+    req.proxyPassword = ProxyPassword;
+    req.saveTo = SaveTo;
+    HttpResult res = httpGet(req);
+    Data = std::move(res.body);
+    failure = std::move(res.failure);
+    State = res.ok ? kDone : kFailed;  // last: the reader waits for it
+}
+void TConnThread::start(UiPort& ui, std::function<void(TConnThread&)> onDone) {
+    start(ui.uiPoster(), std::move(onDone));
+}
+
+void TConnThread::start(std::function<void(std::function<void()>)> post,
+                        std::function<void(TConnThread&)> onDone) {
+    auto self = shared_from_this();
+    State = kRunning;
+    std::thread([self, post = std::move(post), onDone = std::move(onDone)]() mutable {
+        self->run();
+        // Also wakes a user-interface thread that waits for events.
+        post([self, onDone = std::move(onDone)] {
+            if (onDone) onDone(*self);
+        });
+    }).detach();
+}
+
+}  // namespace pzr

@@ -1,0 +1,105 @@
+#include "network/request_layer.h"
+
+#include "port/app_flags.h"
+#include "base/codec.h"
+#include "base/text.h"
+#include "port/ui_port.h"
+#include "network/auth.h"
+#include "network/hosts.h"
+#include "profile/settings.h"
+
+namespace pzr {
+namespace {
+
+// Reply texts are Windows-1252; shown from their fifth character on.
+std::string textAfterToken(const std::string& reply, size_t maxChars = std::string::npos) {
+    return reply.size() > 4 ? cp1252ToUtf8(reply.substr(4, maxChars)) : std::string();
+}
+
+}  // namespace
+
+RequestLayer::RequestLayer(UiPort& ui, const PZR_Connection& connection, const Settings& settings,
+                           std::string appHash, std::string machineId)
+    : ui_(ui),
+      connection_(connection),
+      settings_(settings),
+      appHash_(std::move(appHash)),
+      machineId_(std::move(machineId)) {}
+
+std::string RequestLayer::requestPassword(const std::string& url) const {
+    return AuthPassword(url, connection_.Password, appHash_);
+}
+
+std::shared_ptr<TConnThread> RequestLayer::makeWorker(const std::string& url,
+                                                      const std::string& authPassword) const {
+    auto w = TConnThread::create();
+    w->URL = url;
+    w->AuthPassword = authPassword;
+    w->Username = connection_.Username;
+    w->ProxyAuth = connection_.AuthReq;
+    w->ProxyServer = connection_.Server;
+    w->ProxyPort = connection_.Port;
+    w->ProxyUsername = connection_.ProxyUsername;
+    w->ProxyPassword = connection_.ProxyPassword;
+    w->Accept = machineId_;
+    return w;
+}
+
+std::string RequestLayer::GetData(const std::string& url) {
+    if (requestBusy_) return "ERROR";
+    requestBusy_ = true;
+    ui_.LoadScreen(true);
+
+    auto worker = makeWorker(url, requestPassword(url));
+    worker->AppHash = appHash_;
+    worker->start(ui_, nullptr);
+    while (worker->State == TConnThread::kRunning) ui_.processEvents();
+    std::string reply = worker->State == TConnThread::kFailed ? "CONN_TIMEOUT" : worker->Data;
+    worker.reset();
+
+    reply = applyTokens(std::move(reply));
+    ui_.LoadScreen(false);
+    if (MailCheckDue) {
+        MailCheckDue = false;
+        if (runMailCheck) runMailCheck();
+    }
+    requestBusy_ = false;
+    if (settings_.ShowBanners && restartBanners) restartBanners();
+    return reply;
+}
+
+std::string RequestLayer::applyTokens(std::string reply) {
+    using Icon = UiPort::Icon;
+    if (reply == "CONN_TIMEOUT") {
+        ui_.LiveTekst("error", kNoConnectionNotice);
+        ui_.message(kConnectionProblemText, Icon::Error);
+        return "ERROR";
+    }
+    if (startsWith(reply, "MSG")) {
+        const std::string text = textAfterToken(reply, 1000);
+        ui_.LiveTekst("error", text);
+        ui_.message(text, Icon::Error);
+        return "ERROR";
+    }
+    if (reply == "BAN") {
+        ui_.LiveTekst("error", kBanNotice);
+        ui_.message(kBanText, Icon::Error);
+        return "ERROR";
+    }
+    if (startsWith(reply, "UPD")) {
+        ui_.LiveTekst("succes", kUpdateNotice);
+        if (ui_.message(textAfterToken(reply), Icon::Information, UiPort::Buttons::OkCancel) ==
+            UiPort::Answer::Ok)
+            ui_.openUrl(serviceHost() + "/upd");
+        return "ERROR";
+    }
+    return reply;
+}
+
+void RequestLayer::FailAuth() {
+    ui_.LiveTekst("error", kFailAuthNotice);
+    ui_.setBrowsingEnabled(true);
+    setListBusy(false);
+}
+
+}  // namespace pzr

@@ -1,0 +1,77 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "network/conn_thread.h"
+
+namespace pzr {
+
+struct PZR_Connection;
+struct Settings;
+class UiPort;
+
+inline constexpr char kNoConnectionNotice[] = "Geen verbinding met de PZR server.";
+inline constexpr char kConnectionProblemText[] =
+    "Er kan geen verbinding met de PZR server gemaakt worden. Dit kan verschillende oorzaken "
+    "hebben:\n"
+    "\n"
+    "- De communicatie kan verhinderd worden door een actieve firewall of verkeerd ingestelde "
+    "router\n"
+    "- Er kunnen problemen met de DNS server zijn van je provider\n"
+    "- Je hebt proxy gegevens ingevuld terwijl dit niet hoeft (zie laatste tabblad Config)\n"
+    "- De PZR server is gecrashed (yikes)\n"
+    "\n"
+    "Voor meer informatie over dit onderwerp, bezoek het PZR forum.";
+inline constexpr char kBanNotice[] = "Je bent (tijdelijk) gebanned";
+inline constexpr char kBanText[] =
+    "Je bent (tijdelijk) niet welkom op PZR wegens het overtreden van het regelement.\n\n"
+    "Gebruik maken van de PZR service is een privilege, geen recht.";
+inline constexpr char kUpdateNotice[] =
+    "Er is een nieuwe versie beschikbaar van PZR. Dit is een verplichte update.";
+inline constexpr char kFailAuthNotice[] =
+    "Gebruikersnaam en/of wachtwoord is onjuist. Wijzig je inloggegevens in het "
+    "configuratiescherm.";
+
+// The envelope of every exchange with the service: signing, one blocking request at a
+// time, and the reply tokens any endpoint may answer with.
+class RequestLayer {
+public:
+    RequestLayer(UiPort& ui, const PZR_Connection& connection, const Settings& settings,
+                 std::string appHash, std::string machineId);
+
+    // One request; returns the reply body (bytes as received), or "ERROR" when the
+    // failure has already been reported, or at once when a request is running.
+    std::string GetData(const std::string& url);
+
+    // A worker filled as GetData fills it, for asynchronous users: no application
+    // hash in the User-Agent, and the request password the caller names.
+    std::shared_ptr<TConnThread> makeWorker(const std::string& url,
+                                            const std::string& authPassword) const;
+    // The request password of this member for a URL.
+    std::string requestPassword(const std::string& url) const;
+
+    // The reaction to "UNAUTH".
+    void FailAuth();
+
+    bool RequestBusy() const { return requestBusy_; }
+    const std::string& appHash() const { return appHash_; }
+    const std::string& machineId() const { return machineId_; }
+
+    // Set by the mail feature when its check is due; the next request runs it.
+    bool MailCheckDue = false;
+    std::function<void()> runMailCheck;    // resets the mail timer and checks
+    std::function<void()> restartBanners;  // keeps the banner rotation going
+
+private:
+    std::string applyTokens(std::string reply);
+
+    UiPort& ui_;
+    const PZR_Connection& connection_;
+    const Settings& settings_;
+    std::string appHash_;
+    std::string machineId_;
+    bool requestBusy_ = false;
+};
+
+}  // namespace pzr

@@ -1,0 +1,173 @@
+#include "profile/profile.h"
+
+#include <system_error>
+
+#include "base/codec.h"
+#include "base/ini.h"
+#include "base/md5.h"
+#include "base/secret.h"
+#include "base/text.h"
+
+namespace pzr {
+namespace {
+
+std::string layoutSection(int kind) {
+    return "PZRList" + std::to_string(kind);
+}
+
+bool ensureFolder(const std::filesystem::path& file, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec && error)
+        *error = "kan map " + file.parent_path().string() + " niet aanmaken: " + ec.message();
+    return !ec;
+}
+
+// Files of older versions may still hold a password in the clear.
+void protectClearPasswords(IniFile& ini) {
+    for (const char* sec : {"Login", "Proxy"}) {
+        std::string stored = ini.readString(sec, "Password", "");
+        if (stored.empty() || isProtectedSecret(stored)) continue;
+        if (auto prot = protectSecret(stored)) ini.writeString(sec, "Password", *prot);
+    }
+}
+
+}  // namespace
+
+std::string CP(std::string_view userName) {
+    std::string code = md5Hex(utf8ToCp1252(upperAscii(userName))).substr(3, 15);
+    return "profiles/" + code;
+}
+
+int listKindFromHeader(std::string_view header) {
+    if (header == "Watchlist") return kWatchlistList;
+    if (header == "MyPZR") return kMyPZRList;
+    return kOrdinaryList;
+}
+
+ColumnLayout readColumnLayout(const IniFile& ini, int kind,
+                              const std::array<int, kPersistedColumns>& defaultWidths) {
+    ColumnLayout l;
+    const std::string sec = layoutSection(kind);
+    for (int c = 0; c < kPersistedColumns; ++c) {
+        l.position[c] = int(ini.readInteger(sec, "col" + std::to_string(c), c));
+        l.width[c] = int(ini.readInteger(sec, "colw" + std::to_string(c), defaultWidths[c]));
+    }
+    l.SortCol = int(ini.readInteger(sec, "SortCol", 1));
+    l.SortDir = int(ini.readInteger(sec, "SortDir", 0));
+    return l;
+}
+
+void writeColumnLayout(IniFile& ini, int kind, const ColumnLayout& layout) {
+    const std::string sec = layoutSection(kind);
+    for (int c = 0; c < kPersistedColumns; ++c) {
+        ini.writeInteger(sec, "col" + std::to_string(c), layout.position[c]);
+        ini.writeInteger(sec, "colw" + std::to_string(c), layout.width[c]);
+    }
+    ini.writeInteger(sec, "SortCol", layout.SortCol);
+    ini.writeInteger(sec, "SortDir", layout.SortDir == 1 ? 1 : 0);
+}
+
+Profile::Profile(std::filesystem::path programDir) : programDir_(std::move(programDir)) {}
+
+std::filesystem::path Profile::dataFile(std::string_view extension) const {
+    if (!hasUser()) return {};
+    return programDir_ / (CP(connection_.Username) + std::string(extension));
+}
+
+bool Profile::load() {
+    IniFile selector = IniFile::load(selectorFile());
+    std::string name = selector.readString("Settings", "Profile", connection_.Username);
+    settings_ = Settings{};
+    connection_ = PZR_Connection{};
+    if (name.empty()) return false;
+
+    connection_.Username = name;
+    IniFile ini = IniFile::load(profileFile());
+    settings_ = readSettings(ini);
+    connection_ = readConnection(ini, settings_.KeepPW);
+    // A profile file without a user name of its own keeps the selector's name.
+    if (connection_.Username.empty()) connection_.Username = name;
+    return true;
+}
+
+bool Profile::update(const std::function<void(IniFile&)>& change, std::string* error) {
+    if (!hasUser()) {
+        if (error) *error = "geen profiel gekozen";
+        return false;
+    }
+    const auto file = profileFile();
+    if (!ensureFolder(file, error)) return false;
+    IniFile ini = IniFile::load(file);
+    change(ini);
+    return ini.save(file, error);
+}
+
+bool Profile::SaveReg(const RunningState& state, std::string* error) {
+    const int64_t catchUp = settings_.LastCheck;
+    const int kind = listKindFromHeader(state.listHeader);
+    return update(
+        [&](IniFile& ini) {
+            if (settings_.CatchUpOnExit) {
+                ini.writeInteger("General", "Cutoff", catchUp);
+                settings_.Cutoff = catchUp;
+            }
+            ini.writeString("Login", "Dllist", settings_.Dllist);
+            ini.writeInteger("WinStat", "Left", state.Left);
+            ini.writeInteger("WinStat", "Top", state.Top);
+            ini.writeInteger("WinStat", "Width", state.Width);
+            ini.writeInteger("WinStat", "Height", state.Height);
+            ini.writeBool("Filters", "Rate", state.Rate);
+            ini.writeBool("Filters", "Kill", state.Kill);
+            ini.writeBool("Filters", "New", state.New);
+            writeColumnLayout(ini, kind, state.columns);
+            protectClearPasswords(ini);
+        },
+        error);
+}
+
+bool Profile::protectStoredPasswords(std::string* error) {
+    return update([](IniFile& ini) { protectClearPasswords(ini); }, error);
+}
+
+std::optional<ColumnLayout> Profile::LoadSaveColumns(
+    const std::string& currentHeader, const ColumnLayout& current, int requestedKind,
+    const std::array<int, kPersistedColumns>& defaultWidths, std::string* error) {
+    const int kind = listKindFromHeader(currentHeader);
+    if (kind == requestedKind) return std::nullopt;
+    update([&](IniFile& ini) { writeColumnLayout(ini, kind, current); }, error);
+    if (requestedKind < 0) return std::nullopt;
+    return readColumnLayout(IniFile::load(profileFile()), requestedKind, defaultWidths);
+}
+
+bool Profile::writeString(std::string_view section, std::string_view key, std::string_view value,
+                          std::string* error) {
+    return update([&](IniFile& ini) { ini.writeString(section, key, value); }, error);
+}
+
+bool Profile::writeInteger(std::string_view section, std::string_view key, int64_t value,
+                           std::string* error) {
+    return update([&](IniFile& ini) { ini.writeInteger(section, key, value); }, error);
+}
+
+bool Profile::writeBool(std::string_view section, std::string_view key, bool value,
+                        std::string* error) {
+    return update([&](IniFile& ini) { ini.writeBool(section, key, value); }, error);
+}
+
+bool Profile::writePassword(std::string_view section, std::string_view clear, std::string* error) {
+    auto prot = protectSecret(clear);
+    if (!prot) {
+        if (error) *error = "het wachtwoord kan niet beveiligd worden opgeslagen";
+        return false;
+    }
+    return writeString(section, "Password", *prot, error);
+}
+
+bool Profile::selectProfile(std::string_view userName, std::string* error) {
+    IniFile sel = IniFile::load(selectorFile());
+    sel.writeString("Settings", "Profile", userName);
+    return sel.save(selectorFile(), error);
+}
+
+}  // namespace pzr

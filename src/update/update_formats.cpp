@@ -1,0 +1,252 @@
+#include "update/update_formats.h"
+
+#include <zlib.h>
+#include <pugixml.hpp>
+
+#include <array>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+
+#include "base/codec.h"
+#include "base/text.h"
+#include "base/xml_text.h"
+#include "network/hosts.h"
+#include "store/post_store.h"
+
+namespace pzr {
+namespace {
+
+// Elements of a post in column order, and whether the column holds a number.
+struct PostField {
+    const char* element;
+    bool integer;
+};
+constexpr std::array<PostField, 14> kPostFields{{{"PostID", true},
+                                                 {"Status", false},
+                                                 {"FName", false},
+                                                 {"Title", false},
+                                                 {"Poster", false},
+                                                 {"Link", false},
+                                                 {"Stamp", true},
+                                                 {"Groups", false},
+                                                 {"Cat", true},
+                                                 {"SCat", true},
+                                                 {"Updated", true},
+                                                 {"Rating", true},
+                                                 {"Tags", false},
+                                                 {"Tag", false}}};
+constexpr size_t kTagsField = 12;
+
+bool parse(pugi::xml_document& doc, std::string_view bytes) {
+    const std::string text = xmlToUtf8(bytes);
+    return doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+}
+
+// Parses a document the caller owns, in place (packets are large: no copy); the texts
+// of the document point into `buffer` and live as long as it does.
+bool parseInPlace(pugi::xml_document& doc, std::string& buffer) {
+    if (xmlNeedsConversion(buffer)) buffer = cp1252ToUtf8(buffer);
+    // Entities and character references only: packets have no line-end, comment or
+    // processing-instruction content worth the work.
+    return doc.load_buffer_inplace(buffer.data(), buffer.size(),
+                                   pugi::parse_minimal | pugi::parse_escapes | pugi::parse_cdata,
+                                   pugi::encoding_utf8);
+}
+
+// The position of a post element's name in column order; `hint` is tried first, since
+// the service sends them in that order.
+int postFieldIndex(const char* name, size_t hint) {
+    if (hint < kPostFields.size() && std::strcmp(name, kPostFields[hint].element) == 0)
+        return int(hint);
+    for (size_t i = 0; i < kPostFields.size(); ++i)
+        if (std::strcmp(name, kPostFields[i].element) == 0) return int(i);
+    return -1;
+}
+
+// Element children of a node, by position: the protocol does not fix their names.
+template <typename F>
+void forEachElement(const pugi::xml_node& parent, F&& f) {
+    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element && !f(n)) return;
+}
+
+}  // namespace
+
+std::string StaticURL() {
+    return staticHost();
+}
+std::string indexURL(int64_t lastCheck) {
+    return BaseURL() + "xml.php?lc=" + std::to_string(lastCheck);
+}
+std::string packetURL(const std::string& name, bool big) {
+    return StaticURL() + (big ? "/3.8/bigdumps/" : "/3.8/dumps/") + name + ".gz";
+}
+std::string ratingsURL() {
+    return StaticURL() + "/3.8/ratings.pzr.gz";
+}
+
+UpdateIndex parseUpdateIndex(std::string_view reply) {
+    UpdateIndex idx;
+    pugi::xml_document doc;
+    if (!parse(doc, reply)) return idx;
+    forEachElement(doc.document_element(), [&](const pugi::xml_node& item) {
+        switch (S2I(item.attribute("Code").value())) {
+            case 4:
+                idx.groups.push_back({cutUtf8(item.child("GroupID").text().get(), 5),
+                                      cutUtf8(item.child("Name").text().get(), 125)});
+                break;
+            case 5:
+                idx.hasCounts = true;
+                idx.online = item.child("N").text().get();
+                idx.total = item.child("T").text().get();
+                break;
+            case 7:
+                idx.Chunks = item.child("Chunks").text().get();
+                break;
+            case 8:
+                idx.BigChunks = item.child("BigChunks").text().get();
+                break;
+            default:
+                break;  // 6 and unknown codes carry nothing we use
+        }
+        return true;
+    });
+    return idx;
+}
+
+bool applyIndexGroups(const UpdateIndex& index, CacheTables& tables, UiPort& ui) {
+    if (index.groups.empty()) return true;
+    for (const GroupEntry& g : index.groups) tables.GroupTable.push_back(g);
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(tables.GroepenDb.file(), ec);
+    if (!OpenDatabase(tables.GroepenDb, ui)) return false;
+    for (const GroupEntry& g : index.groups) {
+        if (existed)
+            while (auto row = tables.GroepenDb.findRow("ID", g.id))
+                tables.GroepenDb.removeRow(*row);
+        size_t r = tables.GroepenDb.appendRow();
+        tables.GroepenDb.setValue(r, "ID", g.id);
+        tables.GroepenDb.setValue(r, "Naam", g.name);
+    }
+    return tables.GroepenDb.close();
+}
+
+std::optional<std::string> inflateData(std::string_view compressed) {
+    z_stream zs{};
+    if (inflateInit2(&zs, 47) != Z_OK) return std::nullopt;  // zlib or gzip header
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    zs.avail_in = uInt(compressed.size());
+    std::string out;
+    out.reserve(compressed.size() * 8);  // XML packs about that well
+    char buf[65536];
+    int rc;
+    do {
+        zs.next_out = reinterpret_cast<Bytef*>(buf);
+        zs.avail_out = sizeof buf;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) break;
+        out.append(buf, sizeof buf - zs.avail_out);
+        // A stream that stops making progress is cut off.
+        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) break;
+    } while (rc != Z_STREAM_END);
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END) return std::nullopt;
+    return out;
+}
+
+PacketWriter::PacketWriter(PostStore& store)
+    : store_(store),
+      replace_(std::make_unique<PreparedStatement>(
+          store, "REPLACE INTO PZRPosts VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")),
+      rate_(std::make_unique<PreparedStatement>(store,
+                                                "UPDATE PZRPosts SET Rating = ? WHERE ID = ?")) {}
+
+PacketWriter::~PacketWriter() = default;
+
+PacketWriter::Outcome PacketWriter::applyPacket(std::string_view compressed) {
+    auto xml = inflateData(compressed);
+    if (!xml) return {false, 0, 0, "damaged compression"};
+    return applyPacketBuffer(*xml);
+}
+
+PacketWriter::Outcome PacketWriter::applyPacketXml(std::string_view xml) {
+    std::string buffer(xml);
+    return applyPacketBuffer(buffer);
+}
+
+PacketWriter::Outcome PacketWriter::applyPacketBuffer(std::string& xml) {
+    Outcome out;
+    pugi::xml_document doc;
+    if (!parseInPlace(doc, xml)) {
+        out.fault = "not an XML document";
+        return out;
+    }
+    out.ok = true;
+    std::array<const char*, kPostFields.size()> texts;
+    SqlStatement st{{}, std::vector<SqlValue>(kPostFields.size()), replace_.get()};
+    std::string tags;
+    forEachElement(doc.document_element(), [&](const pugi::xml_node& post) {
+        texts.fill(nullptr);
+        size_t position = 0;
+        for (pugi::xml_node e = post.first_child(); e; e = e.next_sibling()) {
+            if (e.type() != pugi::node_element) continue;
+            const int i = postFieldIndex(e.name(), position++);
+            if (i >= 0 && !texts[size_t(i)]) texts[size_t(i)] = e.text().get();
+        }
+        for (size_t i = 0; i < kPostFields.size(); ++i) {
+            const char* text = texts[i];
+            if (!text) {
+                out.ok = false;
+                out.fault = std::string("post without ") + kPostFields[i].element;
+                return false;
+            }
+            if (kPostFields[i].integer) {
+                st.params[i] = S2I(text);
+            } else if (i == kTagsField) {
+                tags = "|" + std::string(text) + "|";
+                st.params[i] = TextRef{tags};
+            } else {
+                st.params[i] = TextRef{text};
+            }
+        }
+        std::lock_guard lock(store_.updateLock());
+        store_.FeedMeSQL(st);
+        ++out.applied;
+        return true;
+    });
+    return out;
+}
+
+PacketWriter::Outcome PacketWriter::applyRatings(std::string_view compressed,
+                                                 const Progress& progress) {
+    auto text = inflateData(compressed);
+    if (!text) return {false, 0, 0, "damaged compression"};
+    return applyRatingsText(*text, progress);
+}
+
+PacketWriter::Outcome PacketWriter::applyRatingsText(std::string_view text,
+                                                     const Progress& progress) {
+    Outcome out;
+    const auto entries = split(text, '*');
+    const int64_t maximum = int64_t(entries.size()) - 1;
+    out.total = int64_t(entries.size());
+    SqlStatement st{{}, {0, 0}, rate_.get()};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i % 100 == 0 && progress) progress(int64_t(i), maximum);
+        const size_t dash = entries[i].find('-');
+        if (dash == std::string::npos) {
+            out.fault = "entry without \"-\"";
+            return out;
+        }
+        st.params[0] = S2I(std::string_view(entries[i]).substr(dash + 1));
+        st.params[1] = S2I(std::string_view(entries[i]).substr(0, dash));
+        std::lock_guard lock(store_.updateLock());
+        store_.FeedMeSQL(st);
+        ++out.applied;
+    }
+    out.ok = true;
+    return out;
+}
+
+}  // namespace pzr

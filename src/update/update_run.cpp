@@ -1,0 +1,378 @@
+#include "update/update_run.h"
+
+#include <ctime>
+#include <random>
+
+#include "port/app_flags.h"
+#include "base/clock.h"
+#include "base/ini.h"
+#include "base/text.h"
+#include "network/http.h"
+#include "network/request_layer.h"
+#include "profile/profile.h"
+#include "store/cache_tables.h"
+#include "store/post_store.h"
+#include "update/update_formats.h"
+
+namespace pzr {
+
+const char* const kWaitingMessages[50] = {"Bezig met downloaden spotinformatie",
+                                          "Heel erg druk, momentje",
+                                          "Een ogenblik geduld",
+                                          "Heb je nog heel even geduld?",
+                                          "Druk druk druk",
+                                          "PZR is ontzettend bezig",
+                                          "Bezig met updaten",
+                                          "Bijwerken data",
+                                          "Gegevens binnenhalen",
+                                          "Bereken van complexiteitsindex",
+                                          "Aanpassen van solarstralen",
+                                          "Ontmantelen van druksensoren",
+                                          "Parsen van parsers",
+                                          "Inschatten drukbehoefte",
+                                          "Samenvoegen spotinformatie",
+                                          "Analyseren spotinformatie",
+                                          "Kudos optellen",
+                                          "Kudos vermenigvuldigen",
+                                          "Usenet downloaden",
+                                          "Ratings inschatten",
+                                          "Bewegingssensoren positioneren",
+                                          "PAR bestanden aanmaken",
+                                          "Usenetprotocol handhaven",
+                                          "Pakketjes uitpakken",
+                                          "Pakketjes analyseren",
+                                          "Bandbreedte optimaliseren",
+                                          "Pakketjes optimaliseren",
+                                          "Database optimaliseren",
+                                          "Afstemmen op gebruikerswensen",
+                                          "Ping ? Pong !",
+                                          "Interne consistentie controleren",
+                                          "Externe consistentie controleren",
+                                          "Onzinnige boodschappen plaatsen",
+                                          "Informatie parsen",
+                                          "Vaatmachine leegruimen",
+                                          "Ramen lappen",
+                                          "Vloer dweilen",
+                                          "Serverruimte stofzuigen",
+                                          "Rechtenbeheer controleren",
+                                          "Vuilnis buiten zetten",
+                                          "Moderatoren bedanken",
+                                          "Boodschappenlijstje maken",
+                                          "PZR addons controleren",
+                                          "Watchlist synchroniseren",
+                                          "Op spelfauten controleren",
+                                          "Bugs verstoppen",
+                                          "Foutmeldingen negeren",
+                                          "Medicijnen slikken",
+                                          "Sateliet calibreren",
+                                          "Spots oppoetsen"};
+
+namespace {
+
+std::deque<std::string> names(const std::string& text) {
+    std::deque<std::string> out;
+    for (std::string& n : split(text, '|'))
+        if (!trimView(n).empty()) out.push_back(trim(n));
+    return out;
+}
+
+int picture(int64_t position, int64_t maximum) {
+    if (maximum <= 0) return 10;
+    return int(std::clamp<int64_t>(position * 10 / maximum, 0, 10));
+}
+
+std::string counted(int64_t position, int64_t maximum, const char* what) {
+    return std::to_string(position) + " van de " + std::to_string(maximum) + what;
+}
+
+std::string localStamp(const char* format) {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, format, &tm);
+    return buf;
+}
+
+}  // namespace
+
+// What a worker hands back to the user-interface thread.
+struct UpdateRun::WorkResult {
+    std::string name;
+    bool ratings = false;
+    bool fetched = false;
+    bool connectionFailed = false;
+    bool storeFailed = false;
+    PacketWriter::Outcome outcome;
+};
+
+UpdateRun::UpdateRun(RequestLayer& requests, PostStore& store, CacheTables& tables,
+                     Profile& profile, UiPort& ui, UpdateView& view)
+    : requests_(requests), store_(store), tables_(tables), profile_(profile), ui_(ui), view_(view) {
+    pick = [](int n) {
+        static std::mt19937 rng{std::random_device{}()};
+        return int(std::uniform_int_distribution<int>(0, n - 1)(rng));
+    };
+    now = [] { return localNowAsUnix(); };
+}
+
+UpdateRun::~UpdateRun() {
+    alive_.reset();  // completions still on their way are dropped
+    if (worker_.joinable()) worker_.join();
+}
+
+void UpdateRun::show() {
+    ui_.showLoading(loading_);
+}
+
+bool UpdateRun::TriggerEvents() {
+    if (running()) {
+        ui_.LiveTekst("warn", kUpdateBusyNotice);
+        return false;
+    }
+    summary_ = Summary{};
+    phase_ = Phase::Index;
+    view_.setUpdateEnabled(false);
+    view_.setToolbarEnabled(false);
+    view_.startReEnabledTimer();
+    Settings& s = profile_.settings();
+    s.Cutoff = s.LastCheck;  // what the previous update brought counts as seen from now on
+    GetEvents();
+    view_.setCaption(" DERo3 -- " + profile_.userName() + " -- " + online_ + " van de " + total_ +
+                     " leden online. Laatst bijgewerkt op " + localStamp("%d-%m-%Y") + ", " +
+                     localStamp("%H:%M") + ".");
+    return true;
+}
+
+void UpdateRun::ReEnabled() {
+    view_.setUpdateEnabled(true);
+}
+
+void UpdateRun::Catchup() {
+    Settings& s = profile_.settings();
+    s.Cutoff = s.LastCheck;
+    profile_.writeInteger("General", "Cutoff", s.Cutoff);
+}
+
+void UpdateRun::GetEvents() {
+    ui_.setBrowsingEnabled(false);
+    setListBusy(true);
+    view_.setStatusText(kFetchingStatus);
+    loading_ = LoadingState{kSearchingServer, "", 100, 0, 0};
+    show();
+    const std::string reply = requests_.GetData(indexURL(profile_.settings().LastCheck));
+    ui_.hideLoading();
+    if (reply == "ERROR") {
+        summary_.indexFailed = true;
+        ui_.setBrowsingEnabled(true);
+        setListBusy(false);
+        view_.setToolbarEnabled(true);
+        end();
+        return;
+    }
+    if (reply == "UNAUTH") {
+        summary_.indexFailed = true;
+        summary_.loginRefused = true;
+        requests_.FailAuth();
+        view_.setToolbarEnabled(true);
+        end();
+        return;
+    }
+    const UpdateIndex index = parseUpdateIndex(reply);
+    if (index.hasCounts) online_ = index.online, total_ = index.total;
+    if (!index.groups.empty() && applyIndexGroups(index, tables_, ui_)) view_.refreshGroupList();
+    DownloadChunks(index.Chunks, index.BigChunks);
+}
+
+void UpdateRun::DownloadChunks(const std::string& chunks, const std::string& bigChunks) {
+    ordinary_ = names(chunks);
+    big_ = names(bigChunks);
+    if (ordinary_.empty() && big_.empty()) {
+        ui_.setBrowsingEnabled(true);
+        setListBusy(false);
+        view_.setToolbarEnabled(true);
+        view_.showNewPosts(false);
+        end();
+        return;
+    }
+    phase_ = Phase::Packets;
+    maximum_ = int64_t(ordinary_.size() + big_.size());
+    loading_ = LoadingState{kDownloadingSpots, "", maximum_, 0, 0};
+    show();
+    store_.TransActionHandler(true);
+    StartThread();
+}
+
+void UpdateRun::StartThread() {
+    if (ordinary_.empty() && big_.empty()) {
+        if (workerBusy_) return;  // its completion calls again
+        loading_.position = maximum_;
+        loading_.line2 = counted(maximum_, maximum_, " pakketjes gedownload");
+        loading_.picture = 10;
+        loading_.line1 = kBuildingOverview;
+        show();
+        commitPackets();
+        ui_.hideLoading();
+        ui_.LiveTekst("download_ok", kUpdateDoneNotice);
+        GetRatings();
+        return;
+    }
+    if (workerBusy_) return;
+    const bool big = !big_.empty();
+    std::string name = big ? big_.front() : ordinary_.front();
+    (big ? big_ : ordinary_).pop_front();
+    startWorker(packetURL(name, big), name, false);
+}
+
+void UpdateRun::startWorker(const std::string& url, const std::string& name, bool ratings) {
+    if (worker_.joinable()) worker_.join();  // the previous one has reported already
+    workerBusy_ = true;
+
+    HttpGet req;
+    req.url = url;
+    req.userAgent = "3.8.5";
+    const PZR_Connection& c = profile_.connection();
+    req.proxyServer = c.Server;
+    req.proxyPort = c.Port;
+    req.proxyAuth = c.AuthReq;
+    req.proxyUsername = c.ProxyUsername;
+    req.proxyPassword = c.ProxyPassword;
+
+    auto post = ui_.uiPoster();
+    std::weak_ptr<bool> alive = alive_;
+    PostStore* store = &store_;
+    worker_ = std::thread([this, req, name, ratings, post, alive, store] {
+        auto r = std::make_shared<WorkResult>();
+        r->name = name;
+        r->ratings = ratings;
+        HttpResult http = httpGet(req);
+        r->fetched = http.ok;
+        r->connectionFailed = http.connectionFailed;
+        if (http.ok) {
+            try {
+                PacketWriter writer(*store);
+                if (ratings) {
+                    r->outcome = writer.applyRatings(http.body, [&](int64_t p, int64_t m) {
+                        post([this, alive, p, m] {
+                            if (alive.expired()) return;
+                            loading_.maximum = m;
+                            loading_.position = p;
+                            loading_.line2 = counted(p, m, " posts bijgewerkt");
+                            loading_.picture = picture(p, m);
+                            show();
+                        });
+                    });
+                } else {
+                    r->outcome = writer.applyPacket(http.body);
+                }
+            } catch (const StoreError& e) {
+                r->storeFailed = true;
+                r->outcome.ok = false;
+                r->outcome.fault = e.what();
+            }
+        }
+        post([this, alive, r] {
+            if (!alive.expired()) ChunkComplete(*r);
+        });
+    });
+}
+
+void UpdateRun::ChunkComplete(const WorkResult& r) {
+    workerBusy_ = false;
+    if (r.ratings) {
+        commitPackets();
+        CleanupDownload(r);
+        return;
+    }
+    summary_.rows += r.outcome.applied;
+    if (r.connectionFailed || r.storeFailed) {
+        // Not lost: LastCheck stays before this packet, so the next update asks again.
+        summary_.packetFailed = r.name;
+        ordinary_.clear();
+        big_.clear();
+        commitPackets();
+        ui_.hideLoading();
+        ui_.LiveTekst("error", r.storeFailed ? std::string(kPacketsMissedNotice) + " (" +
+                                                   r.outcome.fault + ")"
+                                             : std::string(kPacketsMissedNotice));
+        finish(true);
+        return;
+    }
+    r.outcome.ok ? ++summary_.packetsApplied : ++summary_.packetsSkipped;
+    // In memory only: the file gets it together with the commit.
+    profile_.settings().LastCheck = S2I(r.name);
+
+    const int64_t done = maximum_ - int64_t(ordinary_.size() + big_.size());
+    loading_.position = done;
+    loading_.line2 = counted(done, maximum_, " pakketjes gedownload");
+    loading_.picture = picture(done, maximum_);
+    if (done % 4 == 0) loading_.line1 = kWaitingMessages[pick(50)];
+    show();
+    StartThread();
+}
+
+void UpdateRun::commitPackets() {
+    Settings& s = profile_.settings();
+    try {
+        store_.TransActionHandler(false);
+    } catch (const StoreError& e) {
+        // Nothing of this update was kept: neither may LastCheck move on.
+        try {
+            store_.exec({"ROLLBACK", {}});
+        } catch (const StoreError&) {
+        }
+        s.LastCheck =
+            S2I(IniFile::load(profile_.profileFile()).readString("General", "LastCheck", "0"));
+        ui_.LiveTekst("error", std::string("Opslaan van de update is mislukt: ") + e.what());
+        return;
+    }
+    if (phase_ == Phase::Packets) {
+        profile_.writeInteger("General", "LastCheck", s.LastCheck);
+        store_.refreshStatistics();
+    }
+}
+
+void UpdateRun::GetRatings() {
+    const Settings& s = profile_.settings();
+    if (s.UpdRating && now() - s.RatingCheck >= 3600) {
+        phase_ = Phase::Ratings;
+        summary_.ratingsRun = true;
+        loading_ = LoadingState{kUpdatingRatings, "", 100, 0, 0};
+        show();
+        store_.TransActionHandler(true);
+        startWorker(ratingsURL(), "", true);
+        return;
+    }
+    finish(true);
+}
+
+void UpdateRun::CleanupDownload(const WorkResult& r) {
+    const int64_t stamp = now();
+    profile_.settings().RatingCheck = stamp;
+    profile_.writeInteger("General", "RatingCheck", stamp);
+    summary_.ratingsOk = r.fetched && r.outcome.ok;
+    summary_.ratingEntries = r.outcome.total;
+    if (summary_.ratingsOk)
+        ui_.LiveTekst("rating_ok", "Ratings van de meest recente " +
+                                       std::to_string(r.outcome.total) +
+                                       " spots zijn succesvol bijgewerkt.");
+    else
+        ui_.LiveTekst("error", kRatingsFailedNotice);
+    finish(true);
+}
+
+void UpdateRun::finish(bool selectFirstNode) {
+    ui_.hideLoading();
+    setListBusy(false);
+    ui_.setBrowsingEnabled(true);
+    view_.setToolbarEnabled(true);
+    view_.showNewPosts(selectFirstNode);
+    end();
+}
+
+void UpdateRun::end() {
+    phase_ = Phase::Idle;
+    if (onFinished) onFinished();
+}
+
+}  // namespace pzr

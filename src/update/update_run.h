@@ -1,0 +1,125 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "port/ui_port.h"
+
+namespace pzr {
+
+class CacheTables;
+class PostStore;
+class Profile;
+class RequestLayer;
+
+// The main window's part of an update.
+class UpdateView {
+public:
+    virtual ~UpdateView() = default;
+    virtual void setUpdateEnabled(bool enabled) = 0;  // "Updaten" button and menu item
+    virtual void setToolbarEnabled(bool enabled) = 0;
+    virtual void startReEnabledTimer() = 0;  // 30000 ms, then UpdateRun::ReEnabled
+    virtual void setCaption(const std::string& caption) = 0;
+    virtual void setStatusText(const std::string& text) = 0;  // status bar panel 2
+    virtual void refreshGroupList() = 0;
+    // Builds the list "Nieuw binnen"; first selecting the tree's first node and
+    // resetting the category counters when asked.
+    virtual void showNewPosts(bool selectFirstNode) = 0;
+};
+
+inline constexpr char kSearchingServer[] = "Bezig met het zoeken naar de PZR server ..";
+inline constexpr char kDownloadingSpots[] = "Bezig met het downloaden van spots ..";
+inline constexpr char kBuildingOverview[] = "Klaar. Bezig met opbouwen overzicht.";
+inline constexpr char kUpdatingRatings[] = "Bezig met bijwerken ratings";
+inline constexpr char kFetchingStatus[] = "   Ophalen van nieuwe spots ..";
+inline constexpr char kUpdateDoneNotice[] = "Het overzicht is succesvol bijgewerkt.";
+inline constexpr char kUpdateBusyNotice[] =
+    "Er loopt al een update. Wacht tot deze klaar is en probeer het dan opnieuw.";
+inline constexpr char kPacketsMissedNotice[] =
+    "Niet alle pakketjes konden worden opgehaald. De volgende update haalt ze opnieuw op.";
+inline constexpr char kRatingsFailedNotice[] = "De ratings konden niet worden bijgewerkt.";
+
+// The 50 texts shown while packets arrive.
+extern const char* const kWaitingMessages[50];
+
+// One update: the index request, the packets one at a time on a worker thread inside
+// one transaction, then the ratings in a second one, then the "Nieuw binnen" list.
+// Runs on the user-interface thread; workers report back through the port.
+class UpdateRun {
+public:
+    enum class Phase { Idle, Index, Packets, Ratings };
+
+    // What the last update did (for the headless companion and tests).
+    struct Summary {
+        bool indexFailed = false;
+        bool loginRefused = false;
+        int packetsApplied = 0;
+        int packetsSkipped = 0;    // arrived damaged, or no longer on the server
+        std::string packetFailed;  // the connection failed here; fetched again next time
+        int64_t rows = 0;
+        bool ratingsRun = false;
+        bool ratingsOk = false;
+        int64_t ratingEntries = 0;
+    };
+
+    UpdateRun(RequestLayer& requests, PostStore& store, CacheTables& tables, Profile& profile,
+              UiPort& ui, UpdateView& view);
+    ~UpdateRun();  // waits for a running worker
+
+    Phase phase() const { return phase_; }
+    bool running() const { return phase_ != Phase::Idle; }
+    const Summary& summary() const { return summary_; }
+    const std::string& online() const { return online_; }
+    const std::string& total() const { return total_; }
+
+    // Starts an update. Refused (false, with a notice) while one runs.
+    bool TriggerEvents();
+    // The ReEnabled timer fired.
+    void ReEnabled();
+    // Menu "Catchup": everything up to the last update counts as seen.
+    void Catchup();
+
+    // Called when an update has ended, whichever way.
+    std::function<void()> onFinished;
+    // Chooses one of n waiting messages; random unless a test fixes it.
+    std::function<int(int)> pick;
+    // The local time read as if UTC.
+    std::function<int64_t()> now;
+
+private:
+    struct WorkResult;
+
+    void GetEvents();
+    void DownloadChunks(const std::string& chunks, const std::string& bigChunks);
+    void StartThread();
+    void ChunkComplete(const WorkResult& r);
+    void GetRatings();
+    void CleanupDownload(const WorkResult& r);
+    void commitPackets();
+    void finish(bool selectFirstNode);
+    void end();
+    void startWorker(const std::string& url, const std::string& name, bool ratings);
+    void show();
+
+    RequestLayer& requests_;
+    PostStore& store_;
+    CacheTables& tables_;
+    Profile& profile_;
+    UiPort& ui_;
+    UpdateView& view_;
+
+    Phase phase_ = Phase::Idle;
+    Summary summary_;
+    std::deque<std::string> ordinary_, big_;
+    int64_t maximum_ = 0;
+    bool workerBusy_ = false;
+    std::thread worker_;
+    LoadingState loading_;
+    std::string online_ = "0", total_ = "0";
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace pzr
