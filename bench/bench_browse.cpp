@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "port/activity.h"
 #include "browse/browser.h"
 #include "browse/categories.h"
 #include "browse/headless_view.h"
@@ -58,8 +59,9 @@ struct World {
     pzr::CacheTables tables;
     QuietUi ui;
     QuietView view;
-    pzr::Watchlist watchlist{profile, store, ui};
-    pzr::Browser browser{profile, store, tables, watchlist, ui, view};
+    pzr::Activity activity;
+    pzr::Watchlist watchlist{profile, store, ui, activity};
+    pzr::Browser browser{profile, store, tables, watchlist, ui, activity};
 
     World() {
         std::filesystem::create_directories(dir / "profiles");
@@ -69,6 +71,7 @@ struct World {
             << "[Login]\nUsername=bench\n[General]\nCutoff=1700150000\n";
         profile.load();
         store.connect(profile.dataFile(".pzrdb"));
+        browser.attachView(view);
         fill();
         browser.Makemenu();
     }

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <exception>
 
-#include "port/app_flags.h"
 #include "base/ini.h"
 #include "base/text.h"
+#include "port/activity.h"
 #include "port/ui_port.h"
 #include "profile/profile.h"
 #include "store/cache_tables.h"
@@ -16,13 +16,18 @@
 namespace pzr {
 
 Browser::Browser(Profile& profile, PostStore& store, const CacheTables& tables,
-                 Watchlist& watchlist, UiPort& ui, BrowseView& view)
+                 Watchlist& watchlist, UiPort& ui, Activity& activity)
     : profile_(profile),
       store_(store),
       tables_(tables),
       watchlist_(watchlist),
       ui_(ui),
-      view_(view) {}
+      activity_(activity) {}
+
+void Browser::attachViews(NavigationView* navigation, PostListView* list) {
+    nav_ = navigation ? navigation : &headless_;
+    list_ = list ? list : &headless_;
+}
 
 // ---- Category tree
 
@@ -40,7 +45,7 @@ void Browser::Makemenu() {
         }
         tree_ = MenuTree::fromProfile(ini);
     }
-    view_.showTree(tree_);
+    nav_->showTree(tree_);
 }
 
 void Browser::setSelectedNode(int node) {
@@ -50,13 +55,13 @@ void Browser::setSelectedNode(int node) {
 void Browser::selectOverview() {
     if (tree_.empty()) return;
     selected_ = MenuTree::kOverview;
-    view_.selectNode(selected_);
+    nav_->selectNode(selected_);
 }
 
 void Browser::newOnlyOff() {
     if (!profile_.settings().New) return;
     profile_.settings().New = false;
-    view_.quickFiltersChanged();
+    nav_->quickFiltersChanged();
 }
 
 void Browser::clickNode(int node) {
@@ -65,7 +70,7 @@ void Browser::clickNode(int node) {
     ui_.hideLoading();
     if (profile_.settings().DisableNew) newOnlyOff();
     const ListChoice c = nodeChoice(tree_, node);
-    if (c.clearSearch) view_.clearSearchText();
+    if (c.clearSearch) nav_->clearSearchText();
     BuildList(c.listKey, c.subKey, c.header);
 }
 
@@ -92,17 +97,17 @@ bool Browser::deleteFilter(int node) {
 
 // ---- New-post counts
 
-void Browser::initUpdateCats() {
-    view_.setTreeEnabled(false);
+void Browser::recountNewPosts() {
+    nav_->setTreeEnabled(false);
     for (int i = 0; i < tree_.size(); ++i) {
         tree_[i].NewCount = 0;
         tree_[i].CountPending = 1;
-        view_.nodeChanged(i);
+        nav_->nodeChanged(i);
     }
-    UpdateCats();
+    countNewPosts();
 }
 
-void Browser::UpdateCats() {
+void Browser::countNewPosts() {
     // The watchlist check gives the controls back however the counting ends.
     std::exception_ptr failed;
     if (profile_.settings().CalcNew) {
@@ -110,16 +115,16 @@ void Browser::UpdateCats() {
             const ListFilters filters = ListFilters::from(profile_.settings());
             for (int i = 0; i < tree_.size(); ++i) {  // index order is depth-first order
                 if (!tree_[i].CountPending) continue;
-                Query q = store_.query(BuildSQL(tree_, i, filters));
+                Query q = store_.query(newPostCountQuery(tree_, i, filters));
                 tree_[i].NewCount = q.next() ? int32_t(q.integer("n")) : 0;
                 tree_[i].CountPending = 0;
-                view_.nodeChanged(i);
+                nav_->nodeChanged(i);
             }
         } catch (...) {
             failed = std::current_exception();
         }
     }
-    if (watchlist_.CheckWatchlist()) view_.startWatchlistFlash();
+    if (watchlist_.reportChangedPosts() && onWatchedPostChanged) onWatchedPostChanged();
     if (failed) std::rethrow_exception(failed);
 }
 
@@ -127,28 +132,29 @@ void Browser::UpdateCats() {
 
 void Browser::BuildList(const std::string& listKey, const std::string& subKey,
                         const std::string& header) {
-    if (tree_.empty() || ListBusy()) return;
+    if (tree_.empty() || activity_.listBusy) return;
     const uint64_t build = ++builds_;
-    view_.prepareOrdinaryList();
-    view_.selectLocalSearch();
-    view_.setStatusText(kComposingStatus);
-    view_.setTreeEnabled(false);
+    listKind_ = kOrdinaryList;
+    list_->prepareList(listKind_);
+    nav_->selectLocalSearch();
+    ui_.setStatusText(kComposingStatus);
+    nav_->setTreeEnabled(false);
     currentListKey_ = listKey;
     currentSubKey_ = subKey;
     currentHeader_ = header;
     if (listKey == "New") {
-        NieuwBinnen();
+        showOverview();
         return;
     }
     if (!tree_.valid(selected_)) selectOverview();
 
     const auto start = std::chrono::steady_clock::now();
     const Settings& settings = profile_.settings();
-    ListQuery q = composeListQuery(listKey, subKey, header, view_.searchText(),
+    ListQuery q = composeListQuery(listKey, subKey, header, nav_->searchText(),
                                    ListFilters::from(settings), tree_, selected_);
     const uint32_t colour = q.header == "Nieuw binnen" ? kNewArrivalsHeaderColour : kHeaderColour;
     rows_.clear();
-    view_.showHeader(q.header, colour);
+    list_->showHeader(q.header, colour);
     lastQuery_ = std::move(q.statement);
     try {
         if (statisticsFor_ != store_.file()) {
@@ -157,39 +163,40 @@ void Browser::BuildList(const std::string& listKey, const std::string& subKey,
         }
         PopulateList(lastQuery_);
     } catch (...) {
-        view_.setTreeEnabled(true);
+        nav_->setTreeEnabled(true);
         throw;
     }
 
     if (rows_.empty() && q.searchNumber > 0) {
-        view_.selectLocalSearch();
-        view_.RetroFind(std::to_string(q.searchNumber));
+        nav_->selectLocalSearch();
+        if (lookUpNumber) lookUpNumber(std::to_string(q.searchNumber));
         if (builds_ != build) return;  // found: the list was rebuilt with the post
     }
     if (rows_.size() == 1 && settings.QuickView) {
-        if (view_.openPostId() != rows_.front().ID) view_.openPost(rows_.front());
+        const int32_t open = openPostId ? openPostId() : 0;
+        if (open != rows_.front().ID && openPost) openPost(rows_.front());
     } else {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - start)
                             .count();
-        view_.setStatusText(" Overzicht gepresenteerd in " + std::to_string(ms) +
-                            " milliseconden.");
+        ui_.setStatusText(" Overzicht gepresenteerd in " + std::to_string(ms) +
+                          " milliseconden.");
     }
-    if (view_.sortColumn() == 2) InsertBreakLines(rows_);
+    if (list_->sortColumn() == 2) InsertBreakLines(rows_);
     if (rows_.empty())
         AddNil();
     else
         listEnabled_ = true;
-    view_.showRows(rows_, listEnabled_);
-    view_.showOverviewPage(colour);
-    view_.setTreeEnabled(true);
+    list_->showRows(rows_, listEnabled_);
+    list_->showOverviewPage(colour);
+    nav_->setTreeEnabled(true);
 }
 
 void Browser::rebuildList() {
     BuildList(currentListKey_, currentSubKey_, currentHeader_);
 }
 
-void Browser::NieuwBinnen() {
+void Browser::showOverview() {
     BuildList("X", "", "Overzicht");
 }
 
@@ -197,7 +204,7 @@ void Browser::showNewArrivals() {
     selectOverview();
     if (!profile_.settings().New) {
         profile_.settings().New = true;
-        view_.quickFiltersChanged();
+        nav_->quickFiltersChanged();
     }
     BuildList("X", "", "Nieuw binnen");
 }
@@ -205,12 +212,12 @@ void Browser::showNewArrivals() {
 void Browser::showNewPosts(bool selectFirstNode) {
     if (selectFirstNode) selectOverview();
     BuildList("X", "", "Nieuw binnen");
-    if (selectFirstNode) initUpdateCats();
+    if (selectFirstNode) recountNewPosts();
 }
 
 void Browser::searchLocal() {
-    const std::string text = trim(view_.searchText());
-    if (text.empty()) view_.selectLocalSearch();
+    const std::string text = trim(nav_->searchText());
+    if (text.empty()) nav_->selectLocalSearch();
     BuildList("X", "", text.empty() ? "Overzicht" : "Gevonden resultaten voor \"" + text + "\"");
 }
 
@@ -230,19 +237,19 @@ void Browser::AddNil() {
 
 void Browser::quickFilterClick(QuickButton button) {
     pzr::quickFilterClick(profile_.settings(), button);
-    view_.quickFiltersChanged();
+    nav_->quickFiltersChanged();
     rebuildList();
 }
 
 void Browser::quickFilterRightPress(QuickButton button) {
     if (!pzr::quickFilterRightPress(profile_.settings(), button)) return;
-    view_.quickFiltersChanged();
+    nav_->quickFiltersChanged();
     rebuildList();
 }
 
 // ---- Newsgroups
 
-std::vector<std::string> Browser::ViewGroups() {
+std::vector<std::string> Browser::refreshGroupList() {
     const std::string& hidden = profile_.settings().Groepsfilter;
     std::vector<std::string> items;
     for (const GroupEntry& g : tables_.GroupTable)
@@ -252,11 +259,11 @@ std::vector<std::string> Browser::ViewGroups() {
     });
     // Pinned first: a sort that ignores punctuation would not keep it there.
     items.insert(items.begin(), kAllGroups);
-    view_.showGroups(items);
+    nav_->showGroups(items);
     return items;
 }
 
-bool Browser::ZoomIn(const std::string& item) {
+bool Browser::showNewsgroup(const std::string& item) {
     for (const GroupEntry& g : tables_.GroupTable) {
         if (g.name != item) continue;
         BuildList("00", g.id, g.name);

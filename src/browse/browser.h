@@ -1,17 +1,20 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "browse/browse_view.h"
 #include "browse/filters.h"
+#include "browse/headless_view.h"
 #include "browse/list_query.h"
 #include "browse/menu_tree.h"
 
 namespace pzr {
 
+struct Activity;
 class CacheTables;
 class PostStore;
 class Profile;
@@ -27,7 +30,20 @@ inline constexpr char kAllGroups[] = "* Alle nieuwsgroepen";
 class Browser {
 public:
     Browser(Profile& profile, PostStore& store, const CacheTables& tables, Watchlist& watchlist,
-            UiPort& ui, BrowseView& view);
+            UiPort& ui, Activity& activity);
+
+    // The window's navigation panel and post list; without them the browser keeps its
+    // lists to itself (a program without a window).
+    void attachViews(NavigationView* navigation, PostListView* list);
+    void attachView(BrowseView& view) { attachViews(&view, &view); }
+
+    // What browsing hands to other features: the open post and opening one (QuickView),
+    // looking a post number up on the server when the store does not have it, and a
+    // watched post that changed in an update.
+    std::function<int32_t()> openPostId;
+    std::function<void(const Rec_ListNode_Extended&)> openPost;
+    std::function<void(const std::string& number)> lookUpNumber;
+    std::function<void()> onWatchedPostChanged;
 
     // ---- Category tree
     // Rebuilds the tree from the profile's filters; writes the default filters first
@@ -46,23 +62,24 @@ public:
     bool deleteFilter(int node);
 
     // ---- New-post counts
-    // After an update: every node pending, then UpdateCats.
-    void initUpdateCats();
+    // After an update: every node pending, then countNewPosts.
+    void recountNewPosts();
     // Counts the pending nodes (only with `CalcNew`), then runs the watchlist check,
     // which gives the controls back.
-    void UpdateCats();
+    void countNewPosts();
 
     // ---- Lists
     void BuildList(const std::string& listKey, const std::string& subKey,
                    const std::string& header);
     // BuildList with the current key, sub key and header (after a quick filter, ...).
     void rebuildList();
-    void NieuwBinnen();
     // The toolbar button "Nieuw": overview node, new-only filter on, "Nieuw binnen".
     void showNewArrivals();
     // The end of an update: the "Nieuw binnen" list, and with selectFirstNode the
     // overview node selected first and the tree counts after it.
     void showNewPosts(bool selectFirstNode);
+    // Puts a text into the search box.
+    void setSearchText(const std::string& text) { nav_->setSearchText(text); }
     // The search box with "doorzoek lokaal": a title or post-number search.
     void searchLocal();
     // Runs a query and appends one row per post.
@@ -73,6 +90,7 @@ public:
     const std::string& CurrentListKey() const { return currentListKey_; }
     const std::string& CurrentSubKey() const { return currentSubKey_; }
     const std::string& CurrentHeader() const { return currentHeader_; }
+    ListKind listKind() const { return listKind_; }
     const std::vector<Rec_ListNode_Extended>& rows() const { return rows_; }
     bool listEnabled() const { return listEnabled_; }
     // The query of the last list built (for bug reports).
@@ -85,13 +103,15 @@ public:
     // ---- Newsgroups
     // Refills the group list: "* Alle nieuwsgroepen", then the names of the groups not
     // in `Groepsfilter`, sorted ignoring case.
-    std::vector<std::string> ViewGroups();
+    std::vector<std::string> refreshGroupList();
     // A group chosen in the list: its posts (list key "00"). False when the item names
     // no group ("* Alle nieuwsgroepen").
-    bool ZoomIn(const std::string& item);
+    bool showNewsgroup(const std::string& item);
 
 private:
     void selectOverview();
+    // The list key "New": the overview.
+    void showOverview();
     void newOnlyOff();
 
     Profile& profile_;
@@ -99,19 +119,22 @@ private:
     const CacheTables& tables_;
     Watchlist& watchlist_;
     UiPort& ui_;
-    BrowseView& view_;
+    Activity& activity_;
+    HeadlessBrowseView headless_;
+    NavigationView* nav_ = &headless_;
+    PostListView* list_ = &headless_;
 
     MenuTree tree_;
     int selected_ = -1;
     std::string currentListKey_ = "X";
     std::string currentSubKey_;
     std::string currentHeader_ = "Overzicht";
+    ListKind listKind_ = kOrdinaryList;
     std::vector<Rec_ListNode_Extended> rows_;
     bool listEnabled_ = false;
     SqlStatement lastQuery_;
-    uint64_t builds_ = 0;
-    std::filesystem::path statisticsFor_;  // the store whose planner statistics are checked  //
-                                           // tells whether a list was built while a hook ran
+    uint64_t builds_ = 0;  // tells whether a list was built while a hook ran
+    std::filesystem::path statisticsFor_;  // the store whose planner statistics are checked
 };
 
 }  // namespace pzr

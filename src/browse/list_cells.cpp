@@ -281,7 +281,7 @@ WatchlistMenuState watchlistMenuState(int selectedRows, const std::string& focus
     return m;
 }
 
-SortState MakeHeader(SortState current, int column) {
+SortState sortAfterHeaderClick(SortState current, int column) {
     SortState s = current;
     if (column == kColCat)
         s.descending = false;

@@ -78,7 +78,7 @@ struct SortState {
 };
 // A left click on a header: column 2 ascending; the sort column again reverses; a new
 // column sorts descending for "Datum" and "Rtg", ascending otherwise.
-SortState MakeHeader(SortState current, int column);
+SortState sortAfterHeaderClick(SortState current, int column);
 // After a header click: pseudo-rows out, category headers in for column 2, sorted.
 void resortRows(std::vector<Rec_ListNode_Extended>& rows, const SortState& sort, int sortMode,
                 const CellContext& ctx);

@@ -182,7 +182,7 @@ ListQuery composeListQuery(std::string_view listKey, std::string_view subKey, st
     return q;
 }
 
-SqlStatement BuildSQL(const MenuTree& tree, int node, const ListFilters& f) {
+SqlStatement newPostCountQuery(const MenuTree& tree, int node, const ListFilters& f) {
     const Rec_MenuNode& n = tree[node];
     std::vector<SqlCondition> conds;
     conds.push_back(compare("Stamp", ">", f.Cutoff));

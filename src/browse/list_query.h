@@ -67,6 +67,6 @@ ListQuery composeListQuery(std::string_view listKey, std::string_view subKey, st
                            const MenuTree& tree, int selected);
 
 // The new-post count of a tree node, read from column "n".
-SqlStatement BuildSQL(const MenuTree& tree, int node, const ListFilters& filters);
+SqlStatement newPostCountQuery(const MenuTree& tree, int node, const ListFilters& filters);
 
 }  // namespace pzr

@@ -7,12 +7,8 @@
 #include "browse/browser.h"
 #include "browse/headless_view.h"
 #include "cli/console_ui.h"
-#include "cli/session.h"
-#include "profile/profile.h"
-#include "client/read_reg.h"
-#include "store/cache_tables.h"
-#include "store/post_store.h"
-#include "watchlist/watchlist.h"
+#include "cli/open_profile.h"
+#include "client/client.h"
 
 namespace pzr {
 
@@ -110,9 +106,9 @@ std::optional<std::string> choose(Browser& browser, HeadlessBrowseView& view, co
             return std::nullopt;
         }
         case ListArgs::Kind::Group: {
-            const auto items = browser.ViewGroups();
+            const auto items = browser.refreshGroupList();
             if (std::find(items.begin(), items.end(), a.value) == items.end() ||
-                !browser.ZoomIn(a.value))
+                !browser.showNewsgroup(a.value))
                 return "Geen nieuwsgroep \"" + a.value + "\" in de groepenlijst.";
             return std::nullopt;
         }
@@ -136,15 +132,11 @@ int runList(const std::filesystem::path& home, const std::vector<std::string>& a
         return 64;
     }
     ConsoleUi ui(true);
-    ProfileSession session(home);
-    if (!session.open(ui)) return 2;
-    Profile& profile = session.profile;
-    PostStore& store = session.store;
-    CacheTables& tables = session.tables;
-
-    Watchlist watchlist(profile, store, ui);
+    Client client(home, ui, "");
+    if (!openProfile(client)) return 2;
     HeadlessBrowseView view;
-    Browser browser(profile, store, tables, watchlist, ui, view);
+    Browser& browser = client.browser();
+    browser.attachView(view);
     browser.Makemenu();
     try {
         if (auto error = choose(browser, view, *parsed)) {

@@ -7,16 +7,9 @@
 
 #include "cli/console_ui.h"
 #include "cli/list_command.h"
-#include "cli/session.h"
-#include "base/files.h"
+#include "cli/open_profile.h"
+#include "client/client.h"
 #include "network/auth.h"
-#include "network/machine_id.h"
-#include "network/request_layer.h"
-#include "profile/profile.h"
-#include "client/read_reg.h"
-#include "store/cache_tables.h"
-#include "store/post_store.h"
-#include "update/update_run.h"
 
 namespace pzr {
 namespace {
@@ -24,19 +17,6 @@ namespace {
 constexpr char kUsage[] =
     "gebruik: pzr-cli [--home MAP] update\n"
     "  --home MAP   de programmamap (anders $PZR_HOME, anders de map van pzr-cli)\n";
-
-// Update output for a terminal.
-class ConsoleView : public UpdateView {
-public:
-    void setUpdateEnabled(bool) override {}
-    void setToolbarEnabled(bool) override {}
-    void startReEnabledTimer() override {}
-    void setCaption(const std::string& caption) override { caption_ = caption; }
-    void setStatusText(const std::string&) override {}
-    void refreshGroupList() override {}
-    void showNewPosts(bool) override {}
-    std::string caption_;
-};
 
 std::filesystem::path executableDir() {
     std::error_code ec;
@@ -46,15 +26,11 @@ std::filesystem::path executableDir() {
 
 int runUpdate(const std::filesystem::path& home) {
     ConsoleUi ui;
-    ProfileSession session(home);
-    if (!session.open(ui)) return 2;
-    Profile& profile = session.profile;
-
     // Signed as the client in this folder signs.
-    RequestLayer requests(ui, profile.connection(), profile.settings(),
-                          GetMD5(executableDir() / "DERo3"), MachineId());
-    ConsoleView view;
-    UpdateRun run(requests, session.store, session.tables, profile, ui, view);
+    Client client(home, ui, GetMD5(executableDir() / "DERo3"));
+    if (!openProfile(client)) return 2;
+    UpdateRun& run = client.update();
+    run.onNewPosts = nullptr;  // a terminal shows no list afterwards
     bool finished = false;
     run.onFinished = [&] { finished = true; };
     run.TriggerEvents();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "port/app_flags.h"
+#include "port/activity.h"
 #include "base/text.h"
 #include "network/hosts.h"
 #include "network/url_codec.h"
@@ -17,9 +17,9 @@ bool LiveNotice::LiveTekst(std::string_view kind, std::string_view message,
                            bool showNotifications) {
     if (!showNotifications && kind != kLiveErrorKind) return false;
     // A failed opening of a post must not block the next one.
-    if (kind == kLiveErrorKind) {
-        setPostBusy(false);
-        setPageLoading(false);
+    if (kind == kLiveErrorKind && activity_) {
+        activity_->postBusy = false;
+        activity_->pageLoading = false;
     }
     kind_ = kind;
     message_ = message;

@@ -24,9 +24,9 @@ const Rec_ListNode_Extended* PostListModel::row(int r) const {
     return r >= 0 && size_t(r) < rows_.size() ? &rows_[size_t(r)] : nullptr;
 }
 
-void PostListModel::MakeHeader(int column) {
+void PostListModel::sortByColumn(int column) {
     beginResetModel();
-    sort_ = pzr::MakeHeader(sort_, column);
+    sort_ = pzr::sortAfterHeaderClick(sort_, column);
     if (enabled_) resortRows(rows_, sort_, sortMode, context);
     endResetModel();
 }

@@ -32,7 +32,7 @@ public:
     const SortState& sortState() const { return sort_; }
     void setSortState(const SortState& s) { sort_ = s; }
     // A left click on the header of `column` (also the sort menu's items).
-    void MakeHeader(int column);
+    void sortByColumn(int column);
     void setCaptions(const std::array<QString, kListColumns>& captions);
     // The watchlist changed: the WL cells and hints follow.
     void watchlistChanged();

@@ -83,6 +83,14 @@ void QtUiPort::setBrowsingEnabled(bool enabled) {
     if (hooks_) hooks_->browsingEnabled(enabled);
 }
 
+void QtUiPort::setStatusText(const std::string& text) {
+    if (hooks_) hooks_->statusText(text);
+}
+
+void QtUiPort::bringToFront() {
+    if (hooks_) hooks_->bringToFront();
+}
+
 void QtUiPort::openUrl(const std::string& url) {
     const QUrl u(QString::fromStdString(url));
     // Only web addresses are handed to the browser.

@@ -19,6 +19,8 @@ public:
     virtual void hideLoadingWindow() = 0;
     virtual void busy(bool on) = 0;
     virtual void browsingEnabled(bool enabled) = 0;
+    virtual void statusText(const std::string& text) = 0;
+    virtual void bringToFront() = 0;
 };
 
 // The user-interface port over Qt widgets.
@@ -38,6 +40,8 @@ public:
     void LiveTekst(const std::string& kind, const std::string& message) override;
     void LoadScreen(bool on) override;
     void setBrowsingEnabled(bool enabled) override;
+    void setStatusText(const std::string& text) override;
+    void bringToFront() override;
     void openUrl(const std::string& url) override;
     void processEvents() override;
     Poster uiPoster() override;

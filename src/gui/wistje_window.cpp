@@ -20,6 +20,7 @@ TfrmWistje* TfrmWistje::Wistje(QWidget* mainWindow, Profile& profile, bool force
         new TfrmWistje(mainWindow, profile, int(QRandomGenerator::global()->bounded(kTipCount)));
     if (versionCheck) {
         w->versionCheck_ = versionCheck;
+        w->versionCheckWasEnabled_ = versionCheck->isEnabled();
         versionCheck->setEnabled(false);
     }
     w->show();
@@ -88,7 +89,8 @@ TfrmWistje::TfrmWistje(QWidget* mainWindow, Profile& profile, int index)
 }
 
 TfrmWistje::~TfrmWistje() {
-    if (versionCheck_) versionCheck_->setEnabled(true);
+    // Back as it was: an item without a handler yet stays disabled.
+    if (versionCheck_) versionCheck_->setEnabled(versionCheckWasEnabled_);
 }
 
 void TfrmWistje::showTip() {

@@ -35,6 +35,7 @@ private:
     Profile& profile_;
     WistjeTips tips_;
     QPointer<QAction> versionCheck_;
+    bool versionCheckWasEnabled_ = false;
     QLabel* heading_;
     QLabel* counter_;
     QLabel* tip_;

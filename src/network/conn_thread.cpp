@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "base/version.h"
 #include "port/ui_port.h"
 #include "network/http.h"
 
@@ -20,7 +21,7 @@ void TConnThread::run() {
     failure.clear();
     HttpGet req;
     req.url = URL;
-    req.userAgent = "3.8.5 - " + AppHash;
+    req.userAgent = std::string(kClientVersion) + " - " + AppHash;
     req.accept = Accept;
     req.basicAuth = true;
     req.username = Username;

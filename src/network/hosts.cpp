@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/version.h"
 #include "build_config.h"
 
 namespace pzr {
@@ -33,7 +34,7 @@ std::string sponsorPage() {
     return v && *v ? v : PZR_DEFAULT_SPONSOR_URL;
 }
 std::string BaseURL() {
-    return serviceHost() + "/3.8.5/free/";
+    return serviceHost() + "/" + kClientVersion + "/free/";
 }
 
 }  // namespace pzr

@@ -1,6 +1,6 @@
 #include "network/request_layer.h"
 
-#include "port/app_flags.h"
+#include "port/activity.h"
 #include "base/codec.h"
 #include "base/text.h"
 #include "port/ui_port.h"
@@ -18,9 +18,10 @@ std::string textAfterToken(const std::string& reply, size_t maxChars = std::stri
 
 }  // namespace
 
-RequestLayer::RequestLayer(UiPort& ui, const PZR_Connection& connection, const Settings& settings,
-                           std::string appHash, std::string machineId)
+RequestLayer::RequestLayer(UiPort& ui, Activity& activity, const PZR_Connection& connection,
+                           const Settings& settings, std::string appHash, std::string machineId)
     : ui_(ui),
+      activity_(activity),
       connection_(connection),
       settings_(settings),
       appHash_(std::move(appHash)),
@@ -46,8 +47,8 @@ std::shared_ptr<TConnThread> RequestLayer::makeWorker(const std::string& url,
 }
 
 std::string RequestLayer::GetData(const std::string& url) {
-    if (requestBusy_) return "ERROR";
-    requestBusy_ = true;
+    if (activity_.requestBusy) return "ERROR";
+    activity_.requestBusy = true;
     ui_.LoadScreen(true);
 
     auto worker = makeWorker(url, requestPassword(url));
@@ -63,7 +64,7 @@ std::string RequestLayer::GetData(const std::string& url) {
         MailCheckDue = false;
         if (runMailCheck) runMailCheck();
     }
-    requestBusy_ = false;
+    activity_.requestBusy = false;
     if (settings_.ShowBanners && restartBanners) restartBanners();
     return reply;
 }
@@ -99,7 +100,7 @@ std::string RequestLayer::applyTokens(std::string reply) {
 void RequestLayer::FailAuth() {
     ui_.LiveTekst("error", kFailAuthNotice);
     ui_.setBrowsingEnabled(true);
-    setListBusy(false);
+    activity_.listBusy = false;
 }
 
 }  // namespace pzr

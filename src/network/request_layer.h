@@ -7,6 +7,7 @@
 
 namespace pzr {
 
+struct Activity;
 struct PZR_Connection;
 struct Settings;
 class UiPort;
@@ -37,8 +38,8 @@ inline constexpr char kFailAuthNotice[] =
 // time, and the reply tokens any endpoint may answer with.
 class RequestLayer {
 public:
-    RequestLayer(UiPort& ui, const PZR_Connection& connection, const Settings& settings,
-                 std::string appHash, std::string machineId);
+    RequestLayer(UiPort& ui, Activity& activity, const PZR_Connection& connection,
+                 const Settings& settings, std::string appHash, std::string machineId);
 
     // One request; returns the reply body (bytes as received), or "ERROR" when the
     // failure has already been reported, or at once when a request is running.
@@ -54,7 +55,6 @@ public:
     // The reaction to "UNAUTH".
     void FailAuth();
 
-    bool RequestBusy() const { return requestBusy_; }
     const std::string& appHash() const { return appHash_; }
     const std::string& machineId() const { return machineId_; }
 
@@ -67,11 +67,11 @@ private:
     std::string applyTokens(std::string reply);
 
     UiPort& ui_;
+    Activity& activity_;
     const PZR_Connection& connection_;
     const Settings& settings_;
     std::string appHash_;
     std::string machineId_;
-    bool requestBusy_ = false;
 };
 
 }  // namespace pzr

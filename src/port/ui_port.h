@@ -42,6 +42,13 @@ public:
     // The busy indicator while a request runs (tray icon, animated logo, status text).
     virtual void LoadScreen(bool on) = 0;
 
+    // The status text of the window (status bar panel 2), repainted at once.
+    virtual void setStatusText(const std::string& text) {}
+
+    // Restores the window when minimised (as it was: maximised stays maximised) and
+    // raises it.
+    virtual void bringToFront() {}
+
     // Enables or disables the browsing controls: category tree, post list, newsgroup
     // list, search box and main toolbar.
     virtual void setBrowsingEnabled(bool enabled) = 0;

@@ -11,10 +11,6 @@
 namespace pzr {
 namespace {
 
-std::string layoutSection(int kind) {
-    return "PZRList" + std::to_string(kind);
-}
-
 bool ensureFolder(const std::filesystem::path& file, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
@@ -37,35 +33,6 @@ void protectClearPasswords(IniFile& ini) {
 std::string CP(std::string_view userName) {
     std::string code = md5Hex(utf8ToCp1252(upperAscii(userName))).substr(3, 15);
     return "profiles/" + code;
-}
-
-int listKindFromHeader(std::string_view header) {
-    if (header == "Watchlist") return kWatchlistList;
-    if (header == "MyPZR") return kMyPZRList;
-    return kOrdinaryList;
-}
-
-ColumnLayout readColumnLayout(const IniFile& ini, int kind,
-                              const std::array<int, kPersistedColumns>& defaultWidths) {
-    ColumnLayout l;
-    const std::string sec = layoutSection(kind);
-    for (int c = 0; c < kPersistedColumns; ++c) {
-        l.position[c] = int(ini.readInteger(sec, "col" + std::to_string(c), c));
-        l.width[c] = int(ini.readInteger(sec, "colw" + std::to_string(c), defaultWidths[c]));
-    }
-    l.SortCol = int(ini.readInteger(sec, "SortCol", 1));
-    l.SortDir = int(ini.readInteger(sec, "SortDir", 0));
-    return l;
-}
-
-void writeColumnLayout(IniFile& ini, int kind, const ColumnLayout& layout) {
-    const std::string sec = layoutSection(kind);
-    for (int c = 0; c < kPersistedColumns; ++c) {
-        ini.writeInteger(sec, "col" + std::to_string(c), layout.position[c]);
-        ini.writeInteger(sec, "colw" + std::to_string(c), layout.width[c]);
-    }
-    ini.writeInteger(sec, "SortCol", layout.SortCol);
-    ini.writeInteger(sec, "SortDir", layout.SortDir == 1 ? 1 : 0);
 }
 
 Profile::Profile(std::filesystem::path programDir) : programDir_(std::move(programDir)) {}
@@ -91,7 +58,7 @@ bool Profile::load() {
     return true;
 }
 
-bool Profile::update(const std::function<void(IniFile&)>& change, std::string* error) {
+bool Profile::edit(const std::function<void(IniFile&)>& change, std::string* error) {
     if (!hasUser()) {
         if (error) *error = "geen profiel gekozen";
         return false;
@@ -103,56 +70,41 @@ bool Profile::update(const std::function<void(IniFile&)>& change, std::string* e
     return ini.save(file, error);
 }
 
-bool Profile::SaveReg(const RunningState& state, std::string* error) {
+bool Profile::SaveReg(const std::function<void(IniFile&)>& writeWindowState, std::string* error) {
     const int64_t catchUp = settings_.LastCheck;
-    const int kind = listKindFromHeader(state.listHeader);
-    return update(
+    return edit(
         [&](IniFile& ini) {
             if (settings_.CatchUpOnExit) {
                 ini.writeInteger("General", "Cutoff", catchUp);
                 settings_.Cutoff = catchUp;
             }
             ini.writeString("Login", "Dllist", settings_.Dllist);
-            ini.writeInteger("WinStat", "Left", state.Left);
-            ini.writeInteger("WinStat", "Top", state.Top);
-            ini.writeInteger("WinStat", "Width", state.Width);
-            ini.writeInteger("WinStat", "Height", state.Height);
-            ini.writeBool("Filters", "Rate", state.Rate);
-            ini.writeBool("Filters", "Kill", state.Kill);
-            ini.writeBool("Filters", "New", state.New);
-            writeColumnLayout(ini, kind, state.columns);
+            ini.writeBool("Filters", "Rate", settings_.Rate);
+            ini.writeBool("Filters", "Kill", settings_.Kill);
+            ini.writeBool("Filters", "New", settings_.New);
+            if (writeWindowState) writeWindowState(ini);
             protectClearPasswords(ini);
         },
         error);
 }
 
 bool Profile::protectStoredPasswords(std::string* error) {
-    return update([](IniFile& ini) { protectClearPasswords(ini); }, error);
-}
-
-std::optional<ColumnLayout> Profile::LoadSaveColumns(
-    const std::string& currentHeader, const ColumnLayout& current, int requestedKind,
-    const std::array<int, kPersistedColumns>& defaultWidths, std::string* error) {
-    const int kind = listKindFromHeader(currentHeader);
-    if (kind == requestedKind) return std::nullopt;
-    update([&](IniFile& ini) { writeColumnLayout(ini, kind, current); }, error);
-    if (requestedKind < 0) return std::nullopt;
-    return readColumnLayout(IniFile::load(profileFile()), requestedKind, defaultWidths);
+    return edit([](IniFile& ini) { protectClearPasswords(ini); }, error);
 }
 
 bool Profile::writeString(std::string_view section, std::string_view key, std::string_view value,
                           std::string* error) {
-    return update([&](IniFile& ini) { ini.writeString(section, key, value); }, error);
+    return edit([&](IniFile& ini) { ini.writeString(section, key, value); }, error);
 }
 
 bool Profile::writeInteger(std::string_view section, std::string_view key, int64_t value,
                            std::string* error) {
-    return update([&](IniFile& ini) { ini.writeInteger(section, key, value); }, error);
+    return edit([&](IniFile& ini) { ini.writeInteger(section, key, value); }, error);
 }
 
 bool Profile::writeBool(std::string_view section, std::string_view key, bool value,
                         std::string* error) {
-    return update([&](IniFile& ini) { ini.writeBool(section, key, value); }, error);
+    return edit([&](IniFile& ini) { ini.writeBool(section, key, value); }, error);
 }
 
 bool Profile::writePassword(std::string_view section, std::string_view clear, std::string* error) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,31 +14,6 @@ class IniFile;
 // "profiles/" + the profile code of a user name: MD5 of the upper-cased name (ASCII
 // letters only, over its Windows-1252 bytes), hex digits 4 to 18.
 std::string CP(std::string_view userName);
-
-// Post-list column layout of one list kind.
-enum ListKind { kOrdinaryList = 0, kWatchlistList = 1, kMyPZRList = 2 };
-constexpr int kPersistedColumns = 10;
-
-struct ColumnLayout {
-    std::array<int, kPersistedColumns> position{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};  // display position
-    std::array<int, kPersistedColumns> width{};
-    int SortCol = 1;
-    int SortDir = 0;  // 0 ascending, 1 descending
-};
-
-// The list kind shown under a list header: "Watchlist" 1, "MyPZR" 2, anything else 0.
-int listKindFromHeader(std::string_view header);
-ColumnLayout readColumnLayout(const IniFile& ini, int kind,
-                              const std::array<int, kPersistedColumns>& defaultWidths);
-void writeColumnLayout(IniFile& ini, int kind, const ColumnLayout& layout);
-
-// The running values SaveReg stores; gathered by the window from its widgets.
-struct RunningState {
-    std::string listHeader;  // decides the list kind of `columns`
-    ColumnLayout columns;    // the layout currently shown
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-    bool Rate = true, Kill = false, New = false;
-};
 
 // The selector "PZR.pzr" and the files of the profile in use. Owns the settings and
 // the connection record; values that change while running are written straight into
@@ -67,20 +41,15 @@ public:
     // no user name: everything stays at its defaults.
     bool load();
 
-    // Stores the values that change while running (and rewrites any password still in
-    // the clear in its protected form). False with a reason when the file cannot be
-    // written.
-    bool SaveReg(const RunningState& state, std::string* error = nullptr);
+    // Stores the values that change while running: the catch-up point (with
+    // `CatchUpOnExit`), the watchlist, the quick filters, and what the window keeps
+    // (`writeWindowState`: its bounds and column layout); rewrites any password still in
+    // the clear in its protected form. False with a reason when the file cannot be written.
+    bool SaveReg(const std::function<void(IniFile&)>& writeWindowState = {},
+                 std::string* error = nullptr);
 
     // Rewrites any password still in the clear in its protected form.
     bool protectStoredPasswords(std::string* error = nullptr);
-
-    // Saves the layout of the current list kind (when it differs from `requestedKind`)
-    // and returns the layout of the requested kind; nullopt when nothing is to be
-    // applied (same kind, or requestedKind -1).
-    std::optional<ColumnLayout> LoadSaveColumns(
-        const std::string& currentHeader, const ColumnLayout& current, int requestedKind,
-        const std::array<int, kPersistedColumns>& defaultWidths, std::string* error = nullptr);
 
     // Single-value writers into the profile file (read, change, write back atomically).
     bool writeString(std::string_view section, std::string_view key, std::string_view value,
@@ -96,8 +65,10 @@ public:
     // Names the profile in the selector (the configuration dialog's save).
     bool selectProfile(std::string_view userName, std::string* error = nullptr);
 
+    // Reads the profile file, changes it and writes it back atomically.
+    bool edit(const std::function<void(IniFile&)>& change, std::string* error = nullptr);
+
 private:
-    bool update(const std::function<void(IniFile&)>& change, std::string* error);
 
     std::filesystem::path programDir_;
     Settings settings_;

@@ -81,14 +81,6 @@ int toInt(int64_t v) {
 }
 
 // x = num / den rounded to the nearest integer, ties to even, in exact arithmetic.
-int roundHalfEven(int64_t num, int64_t den) {
-    if (den < 0) num = -num, den = -den;
-    int64_t q = num / den, r = num % den;
-    if (r < 0) r += den, q -= 1;  // floor division
-    if (2 * r > den || (2 * r == den && (q & 1))) ++q;
-    return int(q);
-}
-
 std::string readPassword(const IniFile& ini, const char* section) {
     return unprotectSecret(ini.readString(section, "Password", "")).value_or("");
 }
@@ -150,25 +142,6 @@ PZR_Connection readConnection(const IniFile& ini, bool keepPassword) {
     c.ProxyPassword = readPassword(ini, "Proxy");
     c.AuthReq = ini.readBool("Proxy", "AuthReq", false);
     return c;
-}
-
-FontSizes Lettergrootte(int L) {
-    const int Lc = std::clamp(L, 10, 16);
-    FontSizes f{};
-    f.listHeaderPanelHeight = roundHalfEven(L, 2) + L + 5;
-    f.watchlistStripHeight = roundHalfEven(L, 3) + L + 2;
-    f.listHeaderFont = L - 2;
-    f.statusBarFont = L - 3;
-    f.statusPanel0Width = roundHalfEven(3 * int64_t(L) * L, 10) + 50;
-    f.pageControlFont = L - 3;
-    f.postListHeaderFont = L - 3;
-    f.postListHeaderHeight = L + 6;
-    f.postListFont = Lc - 3;
-    f.dateColumnWidth = roundHalfEven(3 * int64_t(Lc) * Lc, 10) + 70;
-    f.watchlistLabelFont = L - 4;
-    f.watchlistLabelGaps = {roundHalfEven(9 * int64_t(L) * 2, 3), 9 * L,
-                            roundHalfEven(27 * int64_t(L), 2), 9 * L};
-    return f;
 }
 
 }  // namespace pzr

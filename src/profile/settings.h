@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -91,22 +90,5 @@ void writeConfigSection(IniFile& ini, const Settings& s);
 // Account and proxy; the account password is read only when keepPassword is true.
 // Protected passwords are decrypted; one that cannot be decrypted reads as empty.
 PZR_Connection readConnection(const IniFile& ini, bool keepPassword);
-
-// Derived sizes of the main window for a base font size (points).
-struct FontSizes {
-    int listHeaderPanelHeight;
-    int watchlistStripHeight;
-    int listHeaderFont;
-    int statusBarFont;
-    int statusPanel0Width;
-    int pageControlFont;
-    int postListHeaderFont;
-    int postListHeaderHeight;
-    int postListFont;
-    int dateColumnWidth;  // also its minimum width
-    int watchlistLabelFont;
-    std::array<int, 4> watchlistLabelGaps;  // distance of labels 2..5 from the one before
-};
-FontSizes Lettergrootte(int L);
 
 }  // namespace pzr

@@ -3,7 +3,8 @@
 #include <ctime>
 #include <random>
 
-#include "port/app_flags.h"
+#include "base/version.h"
+#include "port/activity.h"
 #include "base/clock.h"
 #include "base/ini.h"
 #include "base/text.h"
@@ -106,14 +107,35 @@ struct UpdateRun::WorkResult {
     PacketWriter::Outcome outcome;
 };
 
+namespace {
+// Until a window attaches its part: nothing to show.
+class NoUpdateView : public UpdateView {
+    void setUpdateEnabled(bool) override {}
+    void setToolbarEnabled(bool) override {}
+    void startReEnabledTimer() override {}
+    void setCaption(const std::string&) override {}
+};
+NoUpdateView noUpdateView;
+}  // namespace
+
 UpdateRun::UpdateRun(RequestLayer& requests, PostStore& store, CacheTables& tables,
-                     Profile& profile, UiPort& ui, UpdateView& view)
-    : requests_(requests), store_(store), tables_(tables), profile_(profile), ui_(ui), view_(view) {
+                     Profile& profile, UiPort& ui, Activity& activity)
+    : requests_(requests),
+      store_(store),
+      tables_(tables),
+      profile_(profile),
+      ui_(ui),
+      activity_(activity),
+      view_(&noUpdateView) {
     pick = [](int n) {
         static std::mt19937 rng{std::random_device{}()};
         return int(std::uniform_int_distribution<int>(0, n - 1)(rng));
     };
     now = [] { return localNowAsUnix(); };
+}
+
+void UpdateRun::attachView(UpdateView* view) {
+    view_ = view ? view : &noUpdateView;
 }
 
 UpdateRun::~UpdateRun() {
@@ -132,20 +154,20 @@ bool UpdateRun::TriggerEvents() {
     }
     summary_ = Summary{};
     phase_ = Phase::Index;
-    view_.setUpdateEnabled(false);
-    view_.setToolbarEnabled(false);
-    view_.startReEnabledTimer();
+    view_->setUpdateEnabled(false);
+    view_->setToolbarEnabled(false);
+    view_->startReEnabledTimer();
     Settings& s = profile_.settings();
     s.Cutoff = s.LastCheck;  // what the previous update brought counts as seen from now on
     GetEvents();
-    view_.setCaption(" DERo3 -- " + profile_.userName() + " -- " + online_ + " van de " + total_ +
+    view_->setCaption(" DERo3 -- " + profile_.userName() + " -- " + online_ + " van de " + total_ +
                      " leden online. Laatst bijgewerkt op " + localStamp("%d-%m-%Y") + ", " +
                      localStamp("%H:%M") + ".");
     return true;
 }
 
 void UpdateRun::ReEnabled() {
-    view_.setUpdateEnabled(true);
+    view_->setUpdateEnabled(true);
 }
 
 void UpdateRun::Catchup() {
@@ -156,8 +178,8 @@ void UpdateRun::Catchup() {
 
 void UpdateRun::GetEvents() {
     ui_.setBrowsingEnabled(false);
-    setListBusy(true);
-    view_.setStatusText(kFetchingStatus);
+    activity_.listBusy = true;
+    ui_.setStatusText(kFetchingStatus);
     loading_ = LoadingState{kSearchingServer, "", 100, 0, 0};
     show();
     const std::string reply = requests_.GetData(indexURL(profile_.settings().LastCheck));
@@ -165,8 +187,8 @@ void UpdateRun::GetEvents() {
     if (reply == "ERROR") {
         summary_.indexFailed = true;
         ui_.setBrowsingEnabled(true);
-        setListBusy(false);
-        view_.setToolbarEnabled(true);
+        activity_.listBusy = false;
+        view_->setToolbarEnabled(true);
         end();
         return;
     }
@@ -174,13 +196,13 @@ void UpdateRun::GetEvents() {
         summary_.indexFailed = true;
         summary_.loginRefused = true;
         requests_.FailAuth();
-        view_.setToolbarEnabled(true);
+        view_->setToolbarEnabled(true);
         end();
         return;
     }
     const UpdateIndex index = parseUpdateIndex(reply);
     if (index.hasCounts) online_ = index.online, total_ = index.total;
-    if (!index.groups.empty() && applyIndexGroups(index, tables_, ui_)) view_.refreshGroupList();
+    if (!index.groups.empty() && applyIndexGroups(index, tables_, ui_)) if (onNewGroups) onNewGroups();
     DownloadChunks(index.Chunks, index.BigChunks);
 }
 
@@ -189,9 +211,9 @@ void UpdateRun::DownloadChunks(const std::string& chunks, const std::string& big
     big_ = names(bigChunks);
     if (ordinary_.empty() && big_.empty()) {
         ui_.setBrowsingEnabled(true);
-        setListBusy(false);
-        view_.setToolbarEnabled(true);
-        view_.showNewPosts(false);
+        activity_.listBusy = false;
+        view_->setToolbarEnabled(true);
+        if (onNewPosts) onNewPosts(false);
         end();
         return;
     }
@@ -230,7 +252,7 @@ void UpdateRun::startWorker(const std::string& url, const std::string& name, boo
 
     HttpGet req;
     req.url = url;
-    req.userAgent = "3.8.5";
+    req.userAgent = kClientVersion;
     const PZR_Connection& c = profile_.connection();
     req.proxyServer = c.Server;
     req.proxyPort = c.Port;
@@ -363,10 +385,10 @@ void UpdateRun::CleanupDownload(const WorkResult& r) {
 
 void UpdateRun::finish(bool selectFirstNode) {
     ui_.hideLoading();
-    setListBusy(false);
+    activity_.listBusy = false;
     ui_.setBrowsingEnabled(true);
-    view_.setToolbarEnabled(true);
-    view_.showNewPosts(selectFirstNode);
+    view_->setToolbarEnabled(true);
+    if (onNewPosts) onNewPosts(selectFirstNode);
     end();
 }
 

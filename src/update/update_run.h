@@ -10,6 +10,7 @@
 
 namespace pzr {
 
+struct Activity;
 class CacheTables;
 class PostStore;
 class Profile;
@@ -23,11 +24,6 @@ public:
     virtual void setToolbarEnabled(bool enabled) = 0;
     virtual void startReEnabledTimer() = 0;  // 30000 ms, then UpdateRun::ReEnabled
     virtual void setCaption(const std::string& caption) = 0;
-    virtual void setStatusText(const std::string& text) = 0;  // status bar panel 2
-    virtual void refreshGroupList() = 0;
-    // Builds the list "Nieuw binnen"; first selecting the tree's first node and
-    // resetting the category counters when asked.
-    virtual void showNewPosts(bool selectFirstNode) = 0;
 };
 
 inline constexpr char kSearchingServer[] = "Bezig met het zoeken naar de PZR server ..";
@@ -66,7 +62,7 @@ public:
     };
 
     UpdateRun(RequestLayer& requests, PostStore& store, CacheTables& tables, Profile& profile,
-              UiPort& ui, UpdateView& view);
+              UiPort& ui, Activity& activity);
     ~UpdateRun();  // waits for a running worker
 
     Phase phase() const { return phase_; }
@@ -82,6 +78,14 @@ public:
     // Menu "Catchup": everything up to the last update counts as seen.
     void Catchup();
 
+    // The window's part of an update; without one nothing is shown.
+    void attachView(UpdateView* view);
+
+    // The index brought newsgroups: the group list is to be refilled.
+    std::function<void()> onNewGroups;
+    // The update brought what it could: the list "Nieuw binnen" is to be built, first
+    // selecting the tree's first node and resetting the counters when asked.
+    std::function<void(bool selectFirstNode)> onNewPosts;
     // Called when an update has ended, whichever way.
     std::function<void()> onFinished;
     // Chooses one of n waiting messages; random unless a test fixes it.
@@ -109,7 +113,8 @@ private:
     CacheTables& tables_;
     Profile& profile_;
     UiPort& ui_;
-    UpdateView& view_;
+    Activity& activity_;
+    UpdateView* view_;
 
     Phase phase_ = Phase::Idle;
     Summary summary_;

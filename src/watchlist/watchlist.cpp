@@ -1,6 +1,6 @@
 #include "watchlist/watchlist.h"
 
-#include "port/app_flags.h"
+#include "port/activity.h"
 #include "base/text.h"
 #include "port/ui_port.h"
 #include "profile/profile.h"
@@ -40,8 +40,8 @@ std::string folderLabel(std::string_view text, int count) {
     return " " + std::string(text) + " (" + std::to_string(count) + ") ";
 }
 
-Watchlist::Watchlist(Profile& profile, PostStore& store, UiPort& ui)
-    : profile_(profile), store_(store), ui_(ui) {}
+Watchlist::Watchlist(Profile& profile, PostStore& store, UiPort& ui, Activity& activity)
+    : profile_(profile), store_(store), ui_(ui), activity_(activity) {}
 
 const std::string& Watchlist::text() const {
     return profile_.settings().Dllist;
@@ -56,7 +56,7 @@ void Watchlist::store(const std::vector<std::string>& entries) {
     profile_.writeString("Login", "Dllist", profile_.settings().Dllist);
 }
 
-bool Watchlist::AddToDL(std::string_view number) {
+bool Watchlist::toggle(std::string_view number) {
     std::vector<std::string> entries = watchlistEntries(text());
     const size_t removed =
         std::erase_if(entries, [&](const std::string& e) { return entryNumber(e) == number; });
@@ -65,7 +65,7 @@ bool Watchlist::AddToDL(std::string_view number) {
     return removed == 0;
 }
 
-void Watchlist::MoveToFolder(int folder, std::string_view numbers) {
+void Watchlist::moveToFolder(int folder, std::string_view numbers) {
     std::vector<std::string> entries = watchlistEntries(text());
     for (const std::string& n : split(numbers, '|')) {
         if (n.empty()) continue;
@@ -79,7 +79,7 @@ void Watchlist::MoveToFolder(int folder, std::string_view numbers) {
     store(entries);
 }
 
-FolderCounts Watchlist::CategorizeWL() const {
+FolderCounts Watchlist::folderCounts() const {
     FolderCounts counts{};
     for (const std::string& e : watchlistEntries(text())) {
         ++counts[0];
@@ -89,7 +89,7 @@ FolderCounts Watchlist::CategorizeWL() const {
     return counts;
 }
 
-void Watchlist::CheckWatchlistConsistency() {
+void Watchlist::dropPostsNotStored() {
     std::vector<std::string> kept;
     for (std::string& e : watchlistEntries(text())) {
         // The number goes in as a value: the string may come from the server.
@@ -100,15 +100,16 @@ void Watchlist::CheckWatchlistConsistency() {
     store(kept);
 }
 
-bool Watchlist::CheckWatchlist() {
+bool Watchlist::reportChangedPosts() {
     // This ends the busy state of an update, even when the store fails on the way.
     struct Release {
         UiPort& ui;
+        Activity& activity;
         ~Release() {
             ui.setBrowsingEnabled(true);
-            setListBusy(false);
+            activity.listBusy = false;
         }
-    } release{ui_};
+    } release{ui_, activity_};
     bool changed = false;
     const int64_t cutoff = profile_.settings().Cutoff;
     for (const std::string& e : watchlistEntries(text())) {

@@ -7,6 +7,7 @@
 
 namespace pzr {
 
+struct Activity;
 class PostStore;
 class Profile;
 class UiPort;
@@ -36,24 +37,24 @@ inline constexpr char kWatchlistChangedKind[] = "wlist";
 // move and the consistency pass also write it to the profile file at once.
 class Watchlist {
 public:
-    Watchlist(Profile& profile, PostStore& store, UiPort& ui);
+    Watchlist(Profile& profile, PostStore& store, UiPort& ui, Activity& activity);
 
     const std::string& text() const;
     bool contains(int64_t id) const;
 
     // Toggles a post: every entry with that number goes; when none was there, the post
     // is added to "Ongesorteerd". True when it was added.
-    bool AddToDL(std::string_view number);
+    bool toggle(std::string_view number);
     // Files the given posts ("|"-joined numbers) in a folder 1..4, or removes them (5).
-    void MoveToFolder(int folder, std::string_view numbers);
+    void moveToFolder(int folder, std::string_view numbers);
     // Counts per folder; [0] counts every entry.
-    FolderCounts CategorizeWL() const;
+    FolderCounts folderCounts() const;
     // Drops the entries whose post is not in the local table.
-    void CheckWatchlistConsistency();
+    void dropPostsNotStored();
     // After an update: a notice for every watched post changed since the catch-up point,
     // then the browsing controls come back and the list lock is released. True when a
     // watched post changed (the window flashes the toolbar button).
-    bool CheckWatchlist();
+    bool reportChangedPosts();
 
 private:
     void store(const std::vector<std::string>& entries);
@@ -61,6 +62,7 @@ private:
     Profile& profile_;
     PostStore& store_;
     UiPort& ui_;
+    Activity& activity_;
 };
 
 }  // namespace pzr

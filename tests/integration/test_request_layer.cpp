@@ -6,6 +6,7 @@
 
 #include "base/files.h"
 #include "base/md5.h"
+#include "port/activity.h"
 #include "network/request_layer.h"
 #include "profile/settings.h"
 #include "support/devserver_process.h"
@@ -23,6 +24,7 @@ struct RequestFixture : ::testing::Test {
     test::FakeUi ui;
     PZR_Connection conn;
     Settings settings;
+    Activity activity;
     std::unique_ptr<RequestLayer> layer;
 
     void SetUp() override {
@@ -30,7 +32,7 @@ struct RequestFixture : ::testing::Test {
         ::setenv("PZR_SERVICE_URL", server.url().c_str(), 1);
         conn.Username = "tester";
         conn.Password = "geheim";
-        layer = std::make_unique<RequestLayer>(ui, conn, settings, kAppHash, md5Hex("machine"));
+        layer = std::make_unique<RequestLayer>(ui, activity, conn, settings, kAppHash, md5Hex("machine"));
         TConnThread::setReadTimeoutMs(20000);
     }
     void TearDown() override { TConnThread::setReadTimeoutMs(20000); }
@@ -157,10 +159,10 @@ TEST_F(RequestFixture, MailCheckAndBannersRunAtTheEndOfARequest) {
     settings.ShowBanners = true;
     layer->MailCheckDue = true;
     layer->runMailCheck = [&] {
-        ui.events.push_back(layer->RequestBusy() ? "mail (busy)" : "mail (free)");
+        ui.events.push_back(activity.requestBusy ? "mail (busy)" : "mail (free)");
     };
     layer->restartBanners = [&] {
-        ui.events.push_back(layer->RequestBusy() ? "banners (busy)" : "banners (free)");
+        ui.events.push_back(activity.requestBusy ? "banners (busy)" : "banners (free)");
     };
     ui.events.clear();
     EXPECT_EQ(ping(), "OK");

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <thread>
 
-#include "port/app_flags.h"
+#include "port/activity.h"
 #include "base/files.h"
 #include "base/ini.h"
 #include "base/md5.h"
@@ -32,9 +32,6 @@ struct RecordingView : UpdateView {
     void setToolbarEnabled(bool on) override { calls.push_back(on ? "toolbar on" : "toolbar off"); }
     void startReEnabledTimer() override { calls.push_back("reenable timer"); }
     void setCaption(const std::string& c) override { caption = c; }
-    void setStatusText(const std::string&) override {}
-    void refreshGroupList() override { calls.push_back("groups"); }
-    void showNewPosts(bool first) override { calls.push_back(first ? "new (first node)" : "new"); }
     std::string caption;
 };
 
@@ -53,6 +50,7 @@ struct UpdateFixture : ::testing::Test {
     std::unique_ptr<Profile> profile;
     PostStore store;
     CacheTables tables;
+    Activity activity;
     std::unique_ptr<RequestLayer> requests;
     std::unique_ptr<UpdateRun> run;
 
@@ -68,9 +66,15 @@ struct UpdateFixture : ::testing::Test {
         ASSERT_TRUE(profile->load());
         tables.setProfile(*profile);
         store.connect(profile->dataFile(".pzrdb"));
-        requests = std::make_unique<RequestLayer>(ui, profile->connection(), profile->settings(),
+        requests = std::make_unique<RequestLayer>(ui, activity, profile->connection(),
+                                                  profile->settings(),
                                                   kAppHash, md5Hex("machine"));
-        run = std::make_unique<UpdateRun>(*requests, store, tables, *profile, ui, view);
+        run = std::make_unique<UpdateRun>(*requests, store, tables, *profile, ui, activity);
+        run->attachView(&view);
+        run->onNewGroups = [this] { view.calls.push_back("groups"); };
+        run->onNewPosts = [this](bool first) {
+            view.calls.push_back(first ? "new (first node)" : "new");
+        };
         run->pick = [](int) { return 0; };
     }
     void TearDown() override { setHttpReadTimeoutMs(20000); }
@@ -130,7 +134,7 @@ TEST_F(UpdateFixture, FillsAnEmptyStoreBigPacketsFirst) {
     EXPECT_EQ(count(), total);
     EXPECT_EQ(fileLastCheck(), S2I(all.back().name));
     EXPECT_GT(profile->settings().RatingCheck, 0);
-    EXPECT_FALSE(ListBusy());
+    EXPECT_FALSE(activity.listBusy);
     EXPECT_FALSE(ui.loadingVisible);
     EXPECT_FALSE(store.inTransaction());
     EXPECT_EQ(view.calls.back(), "new (first node)");
@@ -145,7 +149,7 @@ TEST_F(UpdateFixture, NoNewPacketsEndsAtOnceWithTheNewList) {
     EXPECT_EQ(fetched(), std::vector<std::string>{});
     EXPECT_FALSE(ui.loadingVisible);
     EXPECT_EQ(view.calls.back(), "new");
-    EXPECT_FALSE(ListBusy());
+    EXPECT_FALSE(activity.listBusy);
     EXPECT_EQ(count(), 0);
 }
 
@@ -209,7 +213,7 @@ TEST_F(UpdateFixture, AFailedConnectionLeavesThePacketForTheNextUpdate) {
         ASSERT_FALSE(ui.notices.empty());
         EXPECT_EQ(ui.notices.back(),
                   (std::pair<std::string, std::string>{"error", kPacketsMissedNotice}));
-        EXPECT_FALSE(ListBusy());
+        EXPECT_FALSE(activity.listBusy);
 
         ASSERT_TRUE(update());  // the next update fetches them again
         EXPECT_EQ(count(), 300);
@@ -237,7 +241,7 @@ TEST_F(UpdateFixture, ARefusedLoginOrFailedIndexEndsWithControlsBack) {
     ASSERT_TRUE(update());
     EXPECT_TRUE(run->summary().loginRefused);
     EXPECT_EQ(ui.notices.back(), (std::pair<std::string, std::string>{"error", kFailAuthNotice}));
-    EXPECT_FALSE(ListBusy());
+    EXPECT_FALSE(activity.listBusy);
 
     profile->connection().Password = "geheim";
     server.control("next?match=/3.8.5/free/xml.php&status=500");

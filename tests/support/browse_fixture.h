@@ -4,7 +4,7 @@
 #include <string>
 
 #include "browse/browser.h"
-#include "port/app_flags.h"
+#include "port/activity.h"
 #include "profile/profile.h"
 #include "store/cache_tables.h"
 #include "store/post_store.h"
@@ -44,11 +44,12 @@ public:
     CacheTables tables;
     FakeUi ui;
     FakeBrowseView view;
-    Watchlist watchlist{profile, store, ui};
-    Browser browser{profile, store, tables, watchlist, ui, view};
+    Activity activity;
+    Watchlist watchlist{profile, store, ui, activity};
+    Browser browser{profile, store, tables, watchlist, ui, activity};
 
     explicit BrowseFixture(const std::string& profileText) {
-        setListBusy(false);
+        view.wire(browser);
         std::ofstream(dir / "PZR.pzr") << "[Settings]\nProfile=henk\n";
         std::filesystem::create_directories(dir / "profiles");
         profile.load();

@@ -3,17 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "browse/browser.h"
 #include "browse/headless_view.h"
 
 namespace pzr::test {
 
-// Records what the browsing core shows; the search box holds `search`.
+// Records what the browsing core shows and what it hands to other features; the
+// search box holds `search`.
 class FakeBrowseView : public HeadlessBrowseView {
 public:
     uint32_t headerColour = 0;
     bool listEnabled = false;
     bool treeEnabled = true;
-    std::string status;
     int sortColumnValue = 1;
     int selected = -1;
     std::vector<std::string> groups;
@@ -23,7 +24,6 @@ public:
     int flashes = 0;
     std::function<void(const std::string&)> onRetroFind;
 
-    void setStatusText(const std::string& text) override { status = text; }
     void setTreeEnabled(bool enabled) override { treeEnabled = enabled; }
     void showHeader(const std::string& text, uint32_t colour) override {
         header = text;
@@ -37,16 +37,25 @@ public:
     void showTree(const MenuTree&) override { selected = -1; }
     void selectNode(int node) override { selected = node; }
     void showGroups(const std::vector<std::string>& items) override { groups = items; }
-    int32_t openPostId() override { return openPost_; }
-    void openPost(const Rec_ListNode_Extended& row) override {
+    int32_t openPostId() { return openPost_; }
+    void openPost(const Rec_ListNode_Extended& row) {
         opened.push_back(row.ID);
         openPost_ = row.ID;
     }
-    void RetroFind(const std::string& number) override {
+    void RetroFind(const std::string& number) {
         retroFinds.push_back(number);
         if (onRetroFind) onRetroFind(number);
     }
-    void startWatchlistFlash() override { ++flashes; }
+    void startWatchlistFlash() { ++flashes; }
+
+    // Takes the browser's hooks.
+    void wire(Browser& b) {
+        b.attachView(*this);
+        b.openPostId = [this] { return openPostId(); };
+        b.openPost = [this](const Rec_ListNode_Extended& r) { openPost(r); };
+        b.lookUpNumber = [this](const std::string& n) { RetroFind(n); };
+        b.onWatchedPostChanged = [this] { startWatchlistFlash(); };
+    }
 
     // The post numbers shown, pseudo-rows left out.
     std::vector<int32_t> ids() const {

@@ -67,6 +67,7 @@ public:
     void setBrowsingEnabled(bool on) override {
         events.push_back(on ? "browsing on" : "browsing off");
     }
+    void setStatusText(const std::string& text) override { status = text; }
     void openUrl(const std::string& url) override {
         opened.push_back(url);
         events.push_back("open " + url);
@@ -97,6 +98,7 @@ public:
             fn();
         }
     }
+    std::string status;  // the status text last shown
     void endProgram(int code) override { endedWith = code; }
 };
 

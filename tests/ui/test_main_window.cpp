@@ -14,6 +14,7 @@
 #include "base/ini.h"
 #include "base/md5.h"
 #include "gui/main_window.h"
+#include "gui/post_list_part.h"
 #include "support/devserver_process.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
@@ -70,7 +71,7 @@ void MainWindowTest::opensAndClosesCleanly() {
         TfrmMain w(StartArguments{});
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.windowTitle(), QStringLiteral("Plazorine v3"));
+        QCOMPARE(w.windowTitle(), QStringLiteral(" DERo3 -- ida "));  // the member sees the name
         QVERIFY(w.store().connected());
         QVERIFY(w.close());
         const IniFile saved = IniFile::load(w.profile().profileFile());
@@ -81,13 +82,16 @@ void MainWindowTest::opensAndClosesCleanly() {
 }
 
 void MainWindowTest::takesAHandedOverLink() {
-    ProgramFolder pf("");
+    ProgramFolder pf;
     TfrmMain w(StartArguments{});
+    w.showMaximized();
     w.showMinimized();
     w.onHandOff(HandOff{HandOff::Kind::ShowPost, 12345});
     QCOMPARE(w.findChild<QLineEdit*>("Zoeken")->text(), QStringLiteral("12345"));
-    QCOMPARE(w.findChild<QLabel*>("ListHeader")->text(), QStringLiteral("Gevonden resultaten"));
+    QCOMPARE(w.findChild<QLabel*>("ListHeader")->text(),
+             QStringLiteral("Gevonden resultaat voor PZR ID #12345 (filters genegeerd)"));
     QVERIFY(!w.isMinimized());
+    QVERIFY(w.isMaximized());  // restored as it was
 }
 
 void MainWindowTest::missingIconEndsStartUpByName() {
@@ -139,18 +143,18 @@ void MainWindowTest::updateFillsTheNewArrivalsList() {
         m.data(m.index(0, kColTitel), PostListModel::kHintRole).toString().startsWith("PZR #: "));
 
     // "Datum" twice: newest first, then reversed.
-    m.MakeHeader(kColTitel);
-    m.MakeHeader(kColDatum);
+    m.sortByColumn(kColTitel);
+    m.sortByColumn(kColDatum);
     QVERIFY(m.rows().front().Stamp > m.rows().back().Stamp);
-    m.MakeHeader(kColDatum);
+    m.sortByColumn(kColDatum);
     QVERIFY(m.rows().front().Stamp < m.rows().back().Stamp);
 
     // "Cat" brings category header rows; another column takes them away.
     const size_t posts = m.rows().size();
-    m.MakeHeader(kColCat);
+    m.sortByColumn(kColCat);
     QVERIFY(m.rows().size() > posts);
     QVERIFY(isCategoryHeader(m.rows().front()));
-    m.MakeHeader(kColRtg);
+    m.sortByColumn(kColRtg);
     QCOMPARE(m.rows().size(), posts);
 
     // A click on the "WL" cell toggles the watchlist mark and its hint.
@@ -228,19 +232,17 @@ void MainWindowTest::eachListKindKeepsItsColumns() {
     auto* list = w.findChild<QTreeView*>("PZRList");
     list->setColumnWidth(kColTitel, 321);
 
-    w.switchListKind(kWatchlistList);
-    w.showHeader("Watchlist", 0xC38D53);
+    w.postList().switchListKind(kWatchlistList);
     QVERIFY(!list->isColumnHidden(kColAanmelder) && !list->isColumnHidden(kColWL));
     QVERIFY(list->isColumnHidden(kColKudos));
     list->setColumnWidth(kColTitel, 222);
 
     w.browser().BuildList("X", "", "Overzicht");  // an ordinary list again
     QCOMPARE(list->columnWidth(kColTitel), 321);
-    w.switchListKind(kWatchlistList);
-    w.showHeader("Watchlist", 0xC38D53);
+    w.postList().switchListKind(kWatchlistList);
     QCOMPARE(list->columnWidth(kColTitel), 222);
 
-    w.switchListKind(kMyPZRList);
+    w.postList().switchListKind(kMyPZRList);
     QVERIFY(list->isColumnHidden(kColAanmelder) && list->isColumnHidden(kColWL));
     QVERIFY(!list->isColumnHidden(kColKudos) && !list->isColumnHidden(kColBerichten));
     QVERIFY(IniFile::load(w.profile().profileFile()).hasKey("PZRList1", "colw4"));
@@ -260,9 +262,9 @@ void MainWindowTest::copiesTheFocusedPost() {
     while (w.listModel().row(row) && w.listModel().row(row)->ID != 4242) ++row;
     QVERIFY(w.listModel().row(row));
     list->setCurrentIndex(list->model()->index(row, kColTitel));
-    w.copyFocused(true);
+    w.postList().copyFocused(true);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("4242"));
-    w.copyFocused(false);
+    w.postList().copyFocused(false);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("bestand.nzb"));
 }
 

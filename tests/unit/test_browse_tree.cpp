@@ -261,7 +261,7 @@ TEST(Groups, SortedAllFirstAndGroupFilterRespected) {
     f.settings().Groepsfilter = "|12|";
     const std::vector<std::string> expected = {kAllGroups, "a.b", "alt.binaries.AA",
                                                "alt.binaries.zz"};
-    EXPECT_EQ(f.browser.ViewGroups(), expected);
+    EXPECT_EQ(f.browser.refreshGroupList(), expected);
     EXPECT_EQ(f.view.groups, expected);
 }
 

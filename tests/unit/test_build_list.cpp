@@ -187,10 +187,10 @@ TEST(BuildList, NoResultsRowAndBusyList) {
     EXPECT_EQ(nil.Status, "-3");
     EXPECT_FALSE(f.view.listEnabled);
 
-    setListBusy(true);
+    f.activity.listBusy = true;
     f.view.search.clear();
     f.browser.BuildList("X", "", "Anders");
-    setListBusy(false);
+    f.activity.listBusy = false;
     EXPECT_EQ(f.view.header, "Gevonden resultaten voor \"NOTHING LIKE THIS\"");
     EXPECT_EQ(f.browser.CurrentHeader(), "Overzicht");
 }
@@ -229,8 +229,8 @@ TEST(BuildList, QuickViewOpensASingleResultOnce) {
     f.view.search = "a";
     f.browser.BuildList("X", "", "Overzicht");
     EXPECT_EQ(f.view.opened.size(), 1u);
-    EXPECT_TRUE(f.view.status.starts_with(" Overzicht gepresenteerd in "));
-    EXPECT_TRUE(f.view.status.ends_with(" milliseconden."));
+    EXPECT_TRUE(f.ui.status.starts_with(" Overzicht gepresenteerd in "));
+    EXPECT_TRUE(f.ui.status.ends_with(" milliseconden."));
 }
 
 TEST(BuildList, CategoryHeaderRowsWhenSortedByCat) {
@@ -304,13 +304,13 @@ TEST_F(DefaultFilters, CategoryAndFilterNodes) {
 TEST_F(DefaultFilters, NewsgroupViewIsCategoryZeroOfThatGroupWithinTheSelectedNode) {
     f.tables.GroupTable = {{"10", "alt.binaries.x"}};
     f.browser.clickNode(f.node("Overzicht"));
-    EXPECT_TRUE(f.browser.ZoomIn("alt.binaries.x"));
+    EXPECT_TRUE(f.browser.showNewsgroup("alt.binaries.x"));
     EXPECT_EQ(f.browser.CurrentListKey(), "00");
     EXPECT_EQ(f.browser.CurrentSubKey(), "10");
     EXPECT_EQ(f.view.header, "alt.binaries.x");
     EXPECT_EQ(f.view.ids(), Ids{1});  // 4 and 9 are in the group but not in "Beeld"
 
-    EXPECT_FALSE(f.browser.ZoomIn(kAllGroups));
+    EXPECT_FALSE(f.browser.showNewsgroup(kAllGroups));
     EXPECT_EQ(f.browser.CurrentSubKey(), "10");
 }
 
@@ -318,8 +318,8 @@ TEST_F(DefaultFilters, CountQueryOfTheOverviewAndOfACategoryNode) {
     f.settings().CalcNew = true;
     f.store.exec({"UPDATE PZRPosts SET Stamp = 500 WHERE ID IN (1, 2, 4, 6, 7)", {}});
     f.settings().Cutoff = 400;
-    setListBusy(true);
-    f.browser.initUpdateCats();
+    f.activity.listBusy = true;
+    f.browser.recountNewPosts();
     const MenuTree& t = f.browser.tree();
     // The overview counts every new post matching any filter's codes, in any
     // category: post 7 (a9 of Applicaties) counts through Nintendo's a9.
@@ -330,7 +330,7 @@ TEST_F(DefaultFilters, CountQueryOfTheOverviewAndOfACategoryNode) {
     EXPECT_EQ(t[f.node("Spelletjes")].NewCount, 1);
     EXPECT_EQ(t[f.node("Spelletjes")].CountPending, 0);
     // The watchlist check at the end gives the controls back.
-    EXPECT_FALSE(ListBusy());
+    EXPECT_FALSE(f.activity.listBusy);
     EXPECT_EQ(f.ui.events.back(), "browsing on");
 
     // The click shows the count in the header.
@@ -343,7 +343,7 @@ TEST(CountQuery, WithoutAnyFilterConditionIsStillValidSql) {
     f.settings().Cutoff = 50;
     f.add({.id = 1, .stamp = 100});
     f.add({.id = 2, .stamp = 10});
-    const SqlStatement st = BuildSQL(f.browser.tree(), 0, ListFilters::from(f.settings()));
+    const SqlStatement st = newPostCountQuery(f.browser.tree(), 0, ListFilters::from(f.settings()));
     EXPECT_EQ(st.sql,
               "SELECT COUNT(*) AS n FROM PZRPosts WHERE Stamp > ? AND Status IN "
               "(0,1,2,3,-1)");
@@ -355,10 +355,10 @@ TEST(CountQuery, WithoutAnyFilterConditionIsStillValidSql) {
 TEST(CountQuery, CalcNewOffCountsNothingAndStillReleasesTheControls) {
     BrowseFixture f("[Login]\nUsername=henk\n");
     f.add({.id = 1, .cat = 0, .tags = "|a0|d0|", .stamp = 100});
-    setListBusy(true);
-    f.browser.initUpdateCats();
+    f.activity.listBusy = true;
+    f.browser.recountNewPosts();
     for (const Rec_MenuNode& n : f.browser.tree().nodes()) EXPECT_EQ(n.NewCount, 0);
-    EXPECT_FALSE(ListBusy());
+    EXPECT_FALSE(f.activity.listBusy);
     EXPECT_EQ(f.ui.events.back(), "browsing on");
 }
 
@@ -453,7 +453,8 @@ TEST(BuildList, GathersPlannerStatisticsWhenMissingOrOutgrown) {
 
     // A new session on a table grown far beyond what was analysed.
     for (int i = 4; i <= 40; ++i) f.add({.id = i, .status = std::to_string(i % 4)});
-    Browser again(f.profile, f.store, f.tables, f.watchlist, f.ui, f.view);
+    Browser again(f.profile, f.store, f.tables, f.watchlist, f.ui, f.activity);
+    again.attachView(f.view);
     again.Makemenu();
     again.BuildList("X", "", "Overzicht");
     EXPECT_TRUE(analysed().starts_with("40 ")) << analysed();

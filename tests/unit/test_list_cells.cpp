@@ -99,15 +99,15 @@ TEST(ListCells, WatchlistMenuFollowsTheSelection) {
 
 TEST(ListSort, HeaderClicksAndTies) {
     SortState s;  // Datum, descending
-    s = MakeHeader(s, kColTitel);
+    s = sortAfterHeaderClick(s, kColTitel);
     EXPECT_FALSE(s.descending);
-    s = MakeHeader(s, kColTitel);
+    s = sortAfterHeaderClick(s, kColTitel);
     EXPECT_TRUE(s.descending);
-    s = MakeHeader(s, kColDatum);
+    s = sortAfterHeaderClick(s, kColDatum);
     EXPECT_TRUE(s.descending);  // newest first
-    s = MakeHeader(s, kColDatum);
+    s = sortAfterHeaderClick(s, kColDatum);
     EXPECT_FALSE(s.descending);
-    s = MakeHeader(s, kColCat);
+    s = sortAfterHeaderClick(s, kColCat);
     EXPECT_FALSE(s.descending);
 
     CellContext ctx;
@@ -122,7 +122,7 @@ TEST(ListSort, HeaderClicksAndTies) {
 TEST(ListSort, CategoryHeadersComeAndGo) {
     CellContext ctx;
     std::vector<Rec_ListNode_Extended> rows = {row(1, 2, 10), row(2, 0, 30), row(3, 2, 20)};
-    SortState s = MakeHeader(SortState{}, kColCat);
+    SortState s = sortAfterHeaderClick(SortState{}, kColCat);
     resortRows(rows, s, 0, ctx);
     ASSERT_EQ(rows.size(), 6u);  // header 0, post, spacer, header 2, two posts
     EXPECT_TRUE(isCategoryHeader(rows[0]));
@@ -132,6 +132,6 @@ TEST(ListSort, CategoryHeadersComeAndGo) {
     EXPECT_TRUE(isCategoryHeader(rows[3]));
     EXPECT_EQ((std::vector<int32_t>{rows[4].ID, rows[5].ID}), (std::vector<int32_t>{3, 1}));
 
-    resortRows(rows, MakeHeader(s, kColTitel), 0, ctx);
+    resortRows(rows, sortAfterHeaderClick(s, kColTitel), 0, ctx);
     EXPECT_EQ(rows.size(), 3u);
 }

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "community/live_notice.h"
-#include "port/app_flags.h"
+#include "port/activity.h"
 #include "base/ini.h"
 #include "network/hosts.h"
 #include "profile/profile.h"
@@ -126,17 +126,14 @@ TEST(LiveNotice, SwitchedOffOnlyErrorsShowAndErrorsFreeThePostOpening) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + (c.showNotifications ? " on" : " off"));
-        setPostBusy(true);
-        setPageLoading(true);
-        LiveNotice n;
+        Activity activity{.postBusy = true, .pageLoading = true};
+        LiveNotice n(&activity);
         EXPECT_EQ(n.LiveTekst(c.kind, "tekst", c.showNotifications), c.shown);
         EXPECT_EQ(n.visible(), c.shown);
         EXPECT_EQ(n.message(), c.shown ? "tekst" : "");
-        EXPECT_EQ(PostBusy(), !c.clearsFlags);
-        EXPECT_EQ(PageLoading(), !c.clearsFlags);
+        EXPECT_EQ(activity.postBusy, !c.clearsFlags);
+        EXPECT_EQ(activity.pageLoading, !c.clearsFlags);
     }
-    setPostBusy(false);
-    setPageLoading(false);
 }
 
 TEST(LiveNotice, PictureOfAKind) {

@@ -91,28 +91,6 @@ TEST(Settings, ProxyPortIsReadLeniently) {
     EXPECT_EQ(c.Port, 8080);
 }
 
-TEST(Settings, LettergrootteDerivesEverySize) {
-    FontSizes f12 = Lettergrootte(12);
-    EXPECT_EQ(f12.listHeaderPanelHeight, 23);
-    EXPECT_EQ(f12.watchlistStripHeight, 18);
-    EXPECT_EQ(f12.statusPanel0Width, 93);  // R(43.2) + 50
-    EXPECT_EQ(f12.dateColumnWidth, 113);
-    EXPECT_EQ(f12.postListFont, 9);
-    EXPECT_EQ(f12.watchlistLabelGaps, (std::array<int, 4>{72, 108, 162, 108}));
-
-    FontSizes f20 = Lettergrootte(20);
-    EXPECT_EQ(f20.postListFont, 13);  // Lc = 16
-    EXPECT_EQ(f20.postListHeaderFont, 17);
-    EXPECT_EQ(f20.listHeaderFont, 18);
-    EXPECT_EQ(f20.dateColumnWidth, 147);  // R(76.8) + 70 with Lc = 16
-
-    // Exact halves round to even: R(7.5) = 8, R(67.5) = 68; R(2.5) = 2, R(7.5) = 8.
-    EXPECT_EQ(Lettergrootte(15).listHeaderPanelHeight, 8 + 15 + 5);
-    EXPECT_EQ(Lettergrootte(15).statusPanel0Width, 68 + 50);
-    EXPECT_EQ(Lettergrootte(5).listHeaderPanelHeight, 2 + 5 + 5);
-    EXPECT_EQ(Lettergrootte(5).statusPanel0Width, 8 + 50);
-}
-
 TEST(Profile, FirstStartWithoutSelectorLoadsNothing) {
     ProgramFolder pf;
     Profile p(pf.dir.path());
@@ -146,9 +124,7 @@ TEST(Profile, SaveRegLeavesNoPasswordInTheClear) {
     ASSERT_TRUE(p.load());
     EXPECT_TRUE(p.connection().Password == "clear-pw");  // old files still work
 
-    RunningState st;
-    st.Width = 900;
-    ASSERT_TRUE(p.SaveReg(st));
+    ASSERT_TRUE(p.SaveReg([](IniFile& ini) { ini.writeInteger("WinStat", "Width", 900); }));
     const std::string text = pf.profileText("alice");
     EXPECT_TRUE(text.find("clear-pw") == std::string::npos);
     EXPECT_TRUE(text.find("proxy-pw") == std::string::npos);
@@ -170,7 +146,7 @@ TEST(Profile, SaveRegStoresTheCatchUpPointOnlyWhenAsked) {
         Profile p(pf.dir.path());
         ASSERT_TRUE(p.load());
         p.settings().Dllist = "|1|2|";
-        ASSERT_TRUE(p.SaveReg(RunningState{}));
+        ASSERT_TRUE(p.SaveReg());
         IniFile ini = IniFile::load(p.profileFile());
         EXPECT_EQ(ini.readInteger("General", "Cutoff", 0), catchUp ? 1700000000 : 5);
         EXPECT_EQ(ini.readString("Login", "Dllist", ""), "|1|2|");
@@ -186,40 +162,6 @@ TEST(Profile, ReadsAWindows1252ProfileFile) {
     ASSERT_TRUE(p.load());
     EXPECT_EQ(p.userName(), "josé");
     EXPECT_EQ(p.settings().GlobalFilter, "café;xxx");
-}
-
-TEST(Profile, EachListKindKeepsItsOwnColumns) {
-    ProgramFolder pf;
-    pf.select("carol");
-    Profile p(pf.dir.path());
-    ASSERT_TRUE(p.load());
-    const std::array<int, kPersistedColumns> defaults{20, 70, 40, 30, 500, 20, 200, 20, 20, 20};
-
-    ColumnLayout ordinary;
-    for (int c = 0; c < kPersistedColumns; ++c)
-        ordinary.position[c] = 9 - c, ordinary.width[c] = 11 * c;
-    ordinary.SortCol = 4;
-    ordinary.SortDir = 1;
-
-    // To the watchlist: the ordinary layout is saved; the watchlist has none yet.
-    auto wl = p.LoadSaveColumns("Overzicht", ordinary, kWatchlistList, defaults);
-    ASSERT_TRUE(wl.has_value());
-    EXPECT_EQ(wl->width, defaults);
-    EXPECT_EQ(wl->SortCol, 1);
-
-    wl->width[4] = 333;
-    wl->SortCol = 2;
-    auto back = p.LoadSaveColumns("Watchlist", *wl, kOrdinaryList, defaults);
-    ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(back->position, ordinary.position);
-    EXPECT_EQ(back->width, ordinary.width);
-    EXPECT_EQ(back->SortCol, 4);
-    EXPECT_EQ(back->SortDir, 1);
-
-    auto wlAgain = p.LoadSaveColumns("Overzicht", *back, kWatchlistList, defaults);
-    EXPECT_EQ(wlAgain->width[4], 333);
-    EXPECT_EQ(wlAgain->SortCol, 2);
-    EXPECT_FALSE(p.LoadSaveColumns("Watchlist", *wlAgain, kWatchlistList, defaults).has_value());
 }
 
 TEST(ReadReg, ConnectsTheStoreAndPlacesTheNewsgroupFile) {
@@ -279,7 +221,7 @@ TEST(ReadReg, MissingTemplateAndUnwritableFolderGiveClearMessages) {
         ASSERT_GE(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text.rfind(kStoreOpenFailed, 0), 0u);
         std::string error;
-        EXPECT_FALSE(p.SaveReg(RunningState{}, &error));
+        EXPECT_FALSE(p.SaveReg({}, &error));
         EXPECT_FALSE(error.empty());
     }
 }

@@ -36,41 +36,41 @@ TEST(WatchlistString, EntriesAndMembership) {
 }
 
 TEST_F(WatchlistTest, ToggleAddsToUnsortedRemovesAndWritesAtOnce) {
-    EXPECT_TRUE(wl.AddToDL("12"));
+    EXPECT_TRUE(wl.toggle("12"));
     EXPECT_EQ(wl.text(), "|12*1|");
     EXPECT_EQ(stored(), "|12*1|");
     EXPECT_TRUE(wl.contains(12));
 
-    EXPECT_TRUE(wl.AddToDL("112"));
-    EXPECT_FALSE(wl.AddToDL("12"));
+    EXPECT_TRUE(wl.toggle("112"));
+    EXPECT_FALSE(wl.toggle("12"));
     EXPECT_EQ(stored(), "|112*1|");
 
     set("|5*2|7*1|5*4|");
-    EXPECT_FALSE(wl.AddToDL("5"));  // a duplicate goes with it
+    EXPECT_FALSE(wl.toggle("5"));  // a duplicate goes with it
     EXPECT_EQ(wl.text(), "|7*1|");
 }
 
 TEST_F(WatchlistTest, MoveTouchesOnlyThatNumber) {
     set("|12*1|112*1|7*2|");
-    wl.MoveToFolder(3, "12|7");
+    wl.moveToFolder(3, "12|7");
     EXPECT_EQ(wl.text(), "|12*3|112*1|7*3|");
-    wl.MoveToFolder(kRemoveFromWatchlist, "112");
+    wl.moveToFolder(kRemoveFromWatchlist, "112");
     EXPECT_EQ(wl.text(), "|12*3|7*3|");
     EXPECT_EQ(stored(), "|12*3|7*3|");
 }
 
 TEST_F(WatchlistTest, FolderCounts) {
     set("|1*1|2*1|3*4|");
-    EXPECT_EQ(wl.CategorizeWL(), (FolderCounts{3, 2, 0, 0, 1}));
+    EXPECT_EQ(wl.folderCounts(), (FolderCounts{3, 2, 0, 0, 1}));
     set("");
-    EXPECT_EQ(wl.CategorizeWL(), (FolderCounts{0, 0, 0, 0, 0}));
+    EXPECT_EQ(wl.folderCounts(), (FolderCounts{0, 0, 0, 0, 0}));
 }
 
 TEST_F(WatchlistTest, ConsistencyKeepsOnlyPostsOfTheStore) {
     f.add({.id = 1});
     f.add({.id = 3});
     set("|1*1|2*2|3*4|0 OR 1=1*1|");
-    wl.CheckWatchlistConsistency();
+    wl.dropPostsNotStored();
     EXPECT_EQ(wl.text(), "|1*1|3*4|");
     EXPECT_EQ(stored(), "|1*1|3*4|");
 }
@@ -80,27 +80,27 @@ TEST_F(WatchlistTest, CheckAfterUpdateNamesChangedPostsAndReleasesTheControls) {
     f.add({.id = 1, .title = "Oud", .updated = 1000});
     f.add({.id = 2, .title = "Nieuw", .updated = 1001});
     set("|1*1|2*1|3*1|");
-    setListBusy(true);
-    EXPECT_TRUE(wl.CheckWatchlist());
+    f.activity.listBusy = true;
+    EXPECT_TRUE(wl.reportChangedPosts());
     EXPECT_EQ(f.ui.notices, (std::vector<std::pair<std::string, std::string>>{
                                 {"wlist", "Post \"Nieuw\" is van status gewijzigd."}}));
-    EXPECT_FALSE(ListBusy());
+    EXPECT_FALSE(f.activity.listBusy);
     EXPECT_EQ(f.ui.events.back(), "browsing on");
 
     set("|1*1|");
-    EXPECT_FALSE(wl.CheckWatchlist());
+    EXPECT_FALSE(wl.reportChangedPosts());
 
     // Even a failing store gives the controls back.
-    setListBusy(true);
+    f.activity.listBusy = true;
     f.store.disconnect();
-    EXPECT_THROW(wl.CheckWatchlist(), StoreError);
-    EXPECT_FALSE(ListBusy());
+    EXPECT_THROW(wl.reportChangedPosts(), StoreError);
+    EXPECT_FALSE(f.activity.listBusy);
 }
 
 TEST_F(WatchlistTest, FlashAfterTheCounts) {
     f.settings().Cutoff = 10;
     f.add({.id = 1, .updated = 11});
     set("|1*2|");
-    f.browser.initUpdateCats();
+    f.browser.recountNewPosts();
     EXPECT_EQ(f.view.flashes, 1);
 }

@@ -1,0 +1,137 @@
+#include "client/client.h"
+
+#include <system_error>
+
+#include "base/clock.h"
+#include "client/protocol_registration.h"
+#include "client/read_reg.h"
+#include "network/machine_id.h"
+#include "store/maintenance.h"
+
+namespace pzr {
+
+Client::Client(std::filesystem::path programDir, UiPort& ui, std::string appHash)
+    : ui_(ui),
+      profile_(std::move(programDir)),
+      requests_(ui_, activity_, profile_.connection(), profile_.settings(), std::move(appHash),
+                MachineId()),
+      watchlist_(profile_, store_, ui_, activity_),
+      browser_(profile_, store_, tables_, watchlist_, ui_, activity_),
+      update_(requests_, store_, tables_, profile_, ui_, activity_) {
+    update_.onNewGroups = [this] { browser_.refreshGroupList(); };
+    update_.onNewPosts = [this](bool selectFirstNode) { browser_.showNewPosts(selectFirstNode); };
+    // Until the details page exists, opening a post says so.
+    browser_.openPost = [this](const Rec_ListNode_Extended& row) {
+        ui_.LiveTekst("warn", "Het openen van spot #" + std::to_string(row.ID) +
+                                  " komt in een volgende versie van PZR.");
+    };
+}
+
+Client::~Client() = default;
+
+Client::Opened Client::openProfile() {
+    const ReadRegResult r = ReadReg(profile_, store_, tables_, ui_);
+    if (r.profileLoaded) profile_.protectStoredPasswords();
+    if (r.groupsReady) ReadData(tables_, ui_);
+    return {r.profileLoaded, r.storeConnected};
+}
+
+Client::Opened Client::start(bool moderator) {
+    language_.InitLanguage(profile_.programDir());
+    activity_.moderatorMode = moderator;
+    const Opened opened = openProfile();
+    browser_.Makemenu();
+    browser_.refreshGroupList();
+    return opened;
+}
+
+bool Client::showFirstList(const std::optional<HandOff>& link) {
+    const bool updateSoon = profile_.settings().UpdOnStartup;
+    if (!updateSoon) browser_.BuildList("X", "", "Overzicht");
+    if (link) handOff(*link);
+    return updateSoon;
+}
+
+void Client::registerLinks(const std::filesystem::path& programFile) {
+    if (profile_.hasUser() && !profile_.settings().DoNotRegister)
+        RegisterProtocol(programFile, profile_, ui_);
+}
+
+bool Client::loggedIn() const {
+    const PZR_Connection& c = profile_.connection();
+    return !c.Username.empty() && !c.Password.empty();
+}
+
+void Client::startUpdate() {
+    if (profile_.hasUser()) update_.TriggerEvents();
+}
+
+void Client::catchUp() {
+    update_.Catchup();
+    browser_.rebuildList();
+    browser_.recountNewPosts();
+}
+
+void Client::optimise() {
+    if (update_.running()) {
+        ui_.LiveTekst("warn", kUpdateBusyNotice);
+        return;
+    }
+    try {
+        OptimizeDB(store_, tables_, profile_, ui_, localNowAsUnix());
+    } catch (const StoreError& e) {
+        ui_.message(std::string("Optimaliseren is mislukt: ") + e.what(), UiPort::Icon::Warning);
+    }
+}
+
+void Client::validateTables() {
+    ValidateDb(tables_, ui_);
+}
+
+void Client::handOff(const HandOff& h) {
+    receiveHandOff(h, *this, ui_);
+}
+
+void Client::bringToFront() {
+    ui_.bringToFront();
+}
+void Client::setSearchText(const std::string& text) {
+    browser_.setSearchText(text);
+}
+void Client::setCurrentList(const std::string& listKey, const std::string& subKey,
+                            const std::string& header) {
+    handedOver_ = {listKey, subKey, header};
+}
+void Client::buildList() {
+    browser_.BuildList(handedOver_.listKey, handedOver_.subKey, handedOver_.header);
+}
+
+void Client::saveSettings(const std::function<void(IniFile&)>& windowState) {
+    if (!profile_.hasUser()) return;
+    std::string error;
+    if (!profile_.SaveReg(windowState, &error))
+        ui_.message("De instellingen konden niet worden opgeslagen: " + error,
+                    UiPort::Icon::Warning);
+}
+
+void Client::shutDown(const std::function<void(IniFile&)>& windowState) {
+    saveSettings(windowState);
+    // An update still running holds its transaction: the store is left as it is.
+    if (profile_.hasUser() && !update_.running()) {
+        try {
+            DoCleanUp(store_, tables_, profile_, ui_, localNowAsUnix());
+        } catch (const StoreError& e) {
+            ui_.message(std::string("Opruimen van de database is mislukt: ") + e.what(),
+                        UiPort::Icon::Warning);
+        }
+    }
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(profile_.programDir() / "cache", ec))
+        if (f.path().extension() == ".tmp") std::filesystem::remove(f.path(), ec);
+}
+
+void Client::forcedShutDown(const std::function<void(IniFile&)>& windowState) {
+    saveSettings(windowState);
+}
+
+}  // namespace pzr

@@ -1,0 +1,108 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "browse/browser.h"
+#include "client/entry.h"
+#include "network/request_layer.h"
+#include "port/activity.h"
+#include "port/ui_port.h"
+#include "profile/language.h"
+#include "profile/profile.h"
+#include "store/cache_tables.h"
+#include "store/post_store.h"
+#include "update/update_run.h"
+#include "watchlist/watchlist.h"
+
+namespace pzr {
+
+class IniFile;
+
+// The client without its window: the profile in use with its store and cache tables,
+// the request layer, the language, every feature, and the operations of the whole
+// program. DERo3 shows it through its window parts, pzr-cli through a terminal.
+class Client : private HandOffTarget {
+public:
+    // `appHash` signs the requests (the MD5 of the client's program file).
+    Client(std::filesystem::path programDir, UiPort& ui, std::string appHash);
+    ~Client() override;
+
+    UiPort& ui() { return ui_; }
+    Activity& activity() { return activity_; }
+    Profile& profile() { return profile_; }
+    PostStore& store() { return store_; }
+    CacheTables& tables() { return tables_; }
+    RequestLayer& requests() { return requests_; }
+    Language& language() { return language_; }
+    Watchlist& watchlist() { return watchlist_; }
+    Browser& browser() { return browser_; }
+    UpdateRun& update() { return update_; }
+
+    // ---- Start-up
+    struct Opened {
+        bool profileLoaded = false;  // false: no user name, everything at its defaults
+        bool storeConnected = false;
+    };
+    // Reads the selector and the profile, connects its store, points the cache tables at
+    // its files and reads its newsgroups. A password still in the clear in an older file
+    // is rewritten in its protected form.
+    Opened openProfile();
+    // The start of the window without its widgets: language, moderator mode, the
+    // profile, the category tree and the newsgroup list.
+    Opened start(bool moderator);
+    // Once the widgets show the settings: the first list, unless an update is to start
+    // shortly (then true: the window starts it a second later); a link the program was
+    // started with is then taken as a handed-over one.
+    bool showFirstList(const std::optional<HandOff>& link);
+    // Registers "pzr://" for `programFile`, unless the profile says not to.
+    void registerLinks(const std::filesystem::path& programFile);
+
+    // ---- Whole-program operations
+    // Logged in: user name and password both set.
+    bool loggedIn() const;
+    // "Updaten": nothing without a user.
+    void startUpdate();
+    // "Catchup": everything up to the last update counts as seen; the list and the
+    // counts follow.
+    void catchUp();
+    // "Optimaliseer PZR": refused with a notice while an update runs.
+    void optimise();
+    // Once after start-up: every cache table must open.
+    void validateTables();
+    // A link handed over by a second start.
+    void handOff(const HandOff& h);
+
+    // ---- Shut-down
+    // Closing: the settings (with what the window keeps, written by `windowState`),
+    // then the clean-up of old posts unless an update is running, then the temporary
+    // files of the cache folder.
+    void shutDown(const std::function<void(IniFile&)>& windowState);
+    // "Sluiten (geforceerd)": the settings only; the caller ends the program.
+    void forcedShutDown(const std::function<void(IniFile&)>& windowState);
+
+private:
+    // HandOffTarget
+    void bringToFront() override;
+    void setSearchText(const std::string& text) override;
+    void setCurrentList(const std::string& listKey, const std::string& subKey,
+                        const std::string& header) override;
+    void buildList() override;
+
+    void saveSettings(const std::function<void(IniFile&)>& windowState);
+
+    UiPort& ui_;
+    Activity activity_;
+    Profile profile_;
+    PostStore store_;
+    CacheTables tables_;
+    RequestLayer requests_;
+    Language language_;
+    Watchlist watchlist_;
+    Browser browser_;
+    UpdateRun update_;
+    ListChoice handedOver_;
+};
+
+}  // namespace pzr

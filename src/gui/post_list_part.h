@@ -1,0 +1,76 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+
+#include "browse/browse_view.h"
+#include "gui/window_state.h"
+
+class QLabel;
+class QTreeView;
+
+namespace pzr {
+
+class Client;
+class PostListModel;
+
+// The "Overzicht" page: the list header bar and the post list `PZRList` with its
+// sorting, menus, clicks and the column layout of each list kind.
+class PostListPart : public QWidget, public PostListView {
+    Q_OBJECT
+public:
+    PostListPart(Client& client, const QString& programDir, QWidget* parent);
+
+    // PostListView
+    void prepareList(ListKind kind) override;
+    void showHeader(const std::string& header, uint32_t colour) override;
+    int sortColumn() override;
+    void showRows(const std::vector<Rec_ListNode_Extended>& rows, bool enabled) override;
+    void showOverviewPage(uint32_t headerColour) override;
+
+    PostListModel& model() { return *model_; }
+    QTreeView* view() const { return PZRList_; }
+
+    // Called by the list when it wants its page shown / the details page shown (a right
+    // click on an ordinary list); the latter returns false when that tab is hidden.
+    std::function<void()> showOverview;
+    std::function<bool()> showDetails;
+    // True while the overview page is the one shown (AutoFocus).
+    std::function<bool()> overviewShown;
+
+    // Column captions from the language file.
+    void setCaptions(const std::array<QString, 14>& captions);
+    // Fonts, column visibility and sizes from the settings, then the stored layout of
+    // the kind shown, then the date column from the base font size.
+    void applySettings();
+    // Keeps the layout of the kind shown and shows that of `kind` with its columns.
+    void switchListKind(ListKind kind);
+    // What SaveReg stores for the list: the layout of the kind shown.
+    void writeState(IniFile& ini) const;
+    // "Kopieer PZR nummer / bestandsnaam naar klembord" for the focused row.
+    void copyFocused(bool number);
+    void setBrowsingEnabled(bool enabled);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildView();
+    void headerMenu(const QPoint& at);
+    void listPopup(const QPoint& at);
+    void onClicked(const QModelIndex& index, bool doubleClick);
+    void sortBy(int column);
+    ColumnLayout currentLayout() const;
+    void applyLayout(const ColumnLayout& layout);
+    void applyDateColumnWidth();
+
+    Client& client_;
+    QString programDir_;
+    QWidget* TopPanelLeft_ = nullptr;
+    QLabel* ListHeader_ = nullptr;
+    QTreeView* PZRList_ = nullptr;
+    PostListModel* model_ = nullptr;
+    ListKind shownKind_ = kOrdinaryList;
+    int dateColumnWidth_ = 0;
+};
+
+}  // namespace pzr
