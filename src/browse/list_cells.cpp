@@ -105,7 +105,10 @@ std::string cellHint(const Rec_ListNode_Extended& r, int column, const CellConte
     if (r.ID == 0) return {};
     switch (column) {
         case kColS:
-            return r.Status == "-2" ? "Verwijderd" : "Spot";
+            if (r.Status == "-2") return "Verwijderd";
+            for (const char* known : {"-1", "0", "1", "2", "3"})
+                if (r.Status == known) return "Spot";
+            return {};
         case kColCat:
             return std::string(catName(r.Cat)) + " > " + std::string(subCatName(r.Cat, 0, r.SCat));
         case kColRtg: {

@@ -90,6 +90,9 @@ std::string readPassword(const IniFile& ini, const char* section) {
 int clampPostsPerPage(int64_t v) {
     return int(std::clamp<int64_t>(v, 10, 100));
 }
+int clampCleanUpN(int64_t v) {
+    return toInt(std::max<int64_t>(v, kMinCleanUpDays));
+}
 int clampMaxPostsN(int64_t v) {
     return toInt(std::min<int64_t>(v, 2000));
 }
@@ -102,6 +105,7 @@ Settings readSettings(const IniFile& ini) {
     for (const auto& k : kGeneralKeys) s.*k.member = ini.readInteger("General", k.key, s.*k.member);
     s.PostsPerPage = clampPostsPerPage(s.PostsPerPage);
     s.MaxPostsN = clampMaxPostsN(s.MaxPostsN);
+    s.CleanUpN = clampCleanUpN(s.CleanUpN);
     s.Groepsfilter = ini.readString("Config", "Groepsfilter", "");
     s.GlobalFilter = ini.readString("Config", "GlobalFilter", "");
     s.MailCheck = ini.readString("General", "MailCheck", "0");

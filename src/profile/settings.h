@@ -80,6 +80,10 @@ struct PZR_Connection {
 
 int clampPostsPerPage(int64_t v);
 int clampMaxPostsN(int64_t v);
+// The fewest days old posts are kept: a hand-edited 0 or less would empty the store at
+// exit.
+inline constexpr int kMinCleanUpDays = 7;
+int clampCleanUpN(int64_t v);
 
 // Loads every [Config], [General], [Filters], [WinStat], [PZRList] value and [Login]
 // Dllist; missing or non-numeric values take their defaults.

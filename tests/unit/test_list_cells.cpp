@@ -73,8 +73,13 @@ TEST(ListCells, HintsAndWatchlistMark) {
     EXPECT_EQ(cellHint(r, kColTitel, ctx),
               "PZR #: 7\rBestandsnaam: f.nzb\rNieuwsgroep(en) : a.b.test");
     EXPECT_EQ(cellHint(r, kColL, ctx), "http://x/a%20b%");  // undecodable: shown as it is
+    // The status hint names only the statuses the list knows.
+    for (const auto& [status, hint] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"-2", "Verwijderd"}, {"-1", "Spot"}, {"3", "Spot"}, {"4", ""}, {"-3", ""}, {"", ""}}) {
+        r.Status = status;
+        EXPECT_EQ(cellHint(r, kColS, ctx), hint) << status;
+    }
     r.Status = "-2";
-    EXPECT_EQ(cellHint(r, kColS, ctx), "Verwijderd");
     EXPECT_EQ(cellHint(row(0, 0, 0), kColS, ctx), "");  // pseudo-rows have none
     EXPECT_EQ(cellText(r, kColTitel, true, ctx), "    t");
 }

@@ -47,18 +47,19 @@ TEST(Profile, CodeIgnoresLetterCase) {
 TEST(Settings, ClampsAndDefaults) {
     struct Case {
         const char* text;
-        int postsPerPage, maxPostsN;
+        int postsPerPage, maxPostsN, cleanUpN;
     } cases[] = {
-        {"", 50, 500},
-        {"PostsPerPage=5\nMaxPostsN=5000\n", 10, 2000},
-        {"PostsPerPage=500\nMaxPostsN=2000\n", 100, 2000},
-        {"PostsPerPage=abc\nMaxPostsN=12x\n", 50, 500},
-        {"PostsPerPage=75\nMaxPostsN=300\n", 75, 300},
+        {"", 50, 500, 28},
+        {"PostsPerPage=5\nMaxPostsN=5000\nCleanUpN=0\n", 10, 2000, 7},  // 0 would empty the store
+        {"PostsPerPage=500\nMaxPostsN=2000\nCleanUpN=-30\n", 100, 2000, 7},
+        {"PostsPerPage=abc\nMaxPostsN=12x\nCleanUpN=x\n", 50, 500, 28},
+        {"PostsPerPage=75\nMaxPostsN=300\nCleanUpN=365\n", 75, 300, 365},
     };
     for (const auto& c : cases) {
         Settings s = readSettings(IniFile::parse(std::string("[Config]\n") + c.text));
         EXPECT_EQ(s.PostsPerPage, c.postsPerPage) << c.text;
         EXPECT_EQ(s.MaxPostsN, c.maxPostsN) << c.text;
+        EXPECT_EQ(s.CleanUpN, c.cleanUpN) << c.text;
     }
     Settings d = readSettings(IniFile{});
     EXPECT_TRUE(d.ViewProgress && d.DisableNew && d.UpdRating && d.KeepPW && d.HideTB);
