@@ -91,7 +91,13 @@ RegisterOutcome writeProtocolRegistration(const std::filesystem::path& programFi
     if (!defaultRight) {
         std::filesystem::create_directories(files.mimeappsList.parent_path(), ec);
         mime.writeString(kDefaults, kScheme, kDesktopName);
-        if (!mime.save(files.mimeappsList, error)) return RegisterOutcome::Failed;
+        // A linked list (dotfiles kept elsewhere) stays a link: write to its target.
+        std::filesystem::path target = files.mimeappsList;
+        if (std::filesystem::is_symlink(target, ec)) {
+            const auto resolved = std::filesystem::canonical(target, ec);
+            if (!ec) target = resolved;
+        }
+        if (!mime.save(target, error)) return RegisterOutcome::Failed;
     }
     return RegisterOutcome::Written;
 }

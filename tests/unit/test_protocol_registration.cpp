@@ -40,6 +40,23 @@ TEST(RegisterProtocol, WritesOnceThenLeavesCorrectFilesAlone) {
     EXPECT_EQ(writeProtocolRegistration("/elsewhere/DERo3", files), RegisterOutcome::Written);
 }
 
+TEST(RegisterProtocol, ALinkedMimeappsListStaysALink) {
+    test::IsolatedHome home;
+    const ProtocolFiles files = protocolFiles();
+    const auto real = home.path() / "dotfiles" / "mimeapps.list";
+    std::filesystem::create_directories(real.parent_path());
+    std::filesystem::create_directories(files.mimeappsList.parent_path());
+    std::ofstream(real) << "[Default Applications]\ntext/html=browser.desktop\n";
+    std::filesystem::create_symlink(real, files.mimeappsList);
+
+    EXPECT_EQ(writeProtocolRegistration("/opt/DERo3", files), RegisterOutcome::Written);
+    EXPECT_TRUE(std::filesystem::is_symlink(files.mimeappsList));
+    IniFile mime = IniFile::load(real);
+    EXPECT_EQ(mime.readString("Default Applications", "x-scheme-handler/pzr", ""),
+              "pzr-dero3.desktop");
+    EXPECT_EQ(mime.readString("Default Applications", "text/html", ""), "browser.desktop");
+}
+
 TEST(RegisterProtocol, AFailureAsksAndNoStoresDoNotRegister) {
     for (auto answer : {UiPort::Answer::Yes, UiPort::Answer::No}) {
         test::IsolatedHome home;
