@@ -15,6 +15,7 @@
 #include "base/version.h"
 #include "gui/hulp_window.h"
 #include "gui/live_panel.h"
+#include "gui/qt_helpers.h"
 #include "gui/loading_window.h"
 #include "gui/main_toolbar.h"
 #include "gui/navigation_panel.h"
@@ -30,10 +31,6 @@ namespace pzr {
 namespace {
 
 constexpr int kOverviewPage = 0, kDetailsPage = 1, kForumPage = 2, kMailPage = 3;
-
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 }  // namespace
 
@@ -186,21 +183,16 @@ void TfrmMain::applySettings() {
     if (s.Left && s.Top && s.Width && s.Height && *s.Width > 100 && *s.Height > 100)
         setGeometry(*s.Left, *s.Top, *s.Width, *s.Height);
     navigation_->applySettings();
-    list_->applySettings();
+    const FontSizes f = Lettergrootte(s.Lettergrootte);
+    list_->applySettings(f);
     tray_->setShown(s.SysTray);
     // No taskbar button only when the tray icon can bring the window back.
     setWindowFlag(Qt::Tool, s.HideTB && tray_->shown());
     PageControl_->setTabVisible(kForumPage, s.ShowForum);
     PageControl_->setTabVisible(kMailPage, s.VriendVanPZR);
-    const FontSizes f = Lettergrootte(s.Lettergrootte);
-    auto sized = [](QWidget* w, int points) {
-        QFont font = w->font();
-        font.setPointSize(std::max(points, 6));
-        w->setFont(font);
-    };
-    sized(statusBar(), f.statusBarFont);
+    setFontPoints(statusBar(), f.statusBarFont);
     status1_->setMinimumWidth(f.statusPanel0Width);
-    sized(PageControl_->tabBar(), f.pageControlFont);
+    setFontPoints(PageControl_->tabBar(), f.pageControlFont);
 }
 
 std::function<void(IniFile&)> TfrmMain::settingsOfWindow() const {

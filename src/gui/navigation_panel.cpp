@@ -18,6 +18,7 @@
 #include "browse/list_text.h"
 #include "browse/menu_tree.h"
 #include "client/client.h"
+#include "gui/qt_helpers.h"
 #include "gui/post_list.h"
 
 namespace pzr {
@@ -28,10 +29,6 @@ namespace {
 constexpr int kNodeRole = Qt::UserRole + 1;
 constexpr int kExpandedWidth = 200;
 constexpr int kCollapsedWidth = 35;
-
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // Category tree rows painted over their banner pictures.
 class TreeDelegate : public QStyledItemDelegate {

@@ -1,6 +1,7 @@
 #include "gui/post_list_part.h"
 
 #include <QClipboard>
+#include <climits>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include "base/ini.h"
 #include "browse/list_text.h"
 #include "client/client.h"
+#include "gui/qt_helpers.h"
 #include "gui/post_list.h"
 
 namespace pzr {
@@ -27,10 +29,6 @@ constexpr std::array<int, kListColumns> kMinWidths{20, 125, 35, 40, 200, 20, 100
 constexpr std::array<int, kListColumns> kMaxWidths{400, 400, 400, 400, 0,   400, 0,
                                                    400, 400, 400, 400, 400, 400, 400};
 constexpr int kOwnColumnWidth = 70;
-
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 }  // namespace
 
@@ -89,10 +87,9 @@ void PostListPart::buildView() {
     // A column dragged past its limits springs back to them.
     connect(header, &QHeaderView::sectionResized, this, [this](int c, int, int width) {
         if (c < 0 || c >= kListColumns) return;
-        int lo = kMinWidths[size_t(c)], hi = kMaxWidths[size_t(c)];
-        if (c == kColDatum && dateColumnWidth_ > 0) lo = dateColumnWidth_;
-        const int fixed = std::max(width, lo);
-        const int clamped = hi > 0 ? std::min(fixed, std::max(hi, lo)) : fixed;
+        const int lo = c == kColDatum ? dateColumnWidth_ : kMinWidths[size_t(c)];
+        const int hi = kMaxWidths[size_t(c)] > 0 ? kMaxWidths[size_t(c)] : INT_MAX;
+        const int clamped = std::clamp(width, lo, std::max(hi, lo));
         if (clamped != width) PZRList_->header()->resizeSection(c, clamped);
     });
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
@@ -241,7 +238,7 @@ void PostListPart::setCaptions(const std::array<QString, kListColumns>& captions
     model_->setCaptions(captions);
 }
 
-void PostListPart::applySettings() {
+void PostListPart::applySettings(const FontSizes& f) {
     const Settings& s = client_.profile().settings();
     model_->context.ratingSetting = s.Rating;
     model_->sortMode = s.SortMode;
@@ -251,17 +248,10 @@ void PostListPart::applySettings() {
     PZRList_->setColumnHidden(kColAanmelder, !s.vis6);
     PZRList_->setColumnHidden(kColBestandsnaam, !s.vis8);
     PZRList_->setColumnHidden(kColNieuwsgroepen, !s.vis9);
-    // Every size follows the base font size; sizes below 6 points would not be readable.
-    const FontSizes f = Lettergrootte(s.Lettergrootte);
-    auto sized = [](QWidget* w, int points) {
-        QFont font = w->font();
-        font.setPointSize(std::max(points, 6));
-        w->setFont(font);
-    };
-    sized(ListHeader_, f.listHeaderFont);
+    setFontPoints(ListHeader_, f.listHeaderFont);
     TopPanelLeft_->setFixedHeight(std::max(f.listHeaderPanelHeight, 16));
-    sized(PZRList_, f.postListFont);
-    sized(PZRList_->header(), f.postListHeaderFont);
+    setFontPoints(PZRList_, f.postListFont);
+    setFontPoints(PZRList_->header(), f.postListHeaderFont);
     PZRList_->header()->setFixedHeight(std::max(f.postListHeaderHeight, 16));
 
     if (client_.profile().hasUser())
@@ -269,11 +259,7 @@ void PostListPart::applySettings() {
                                      kDefaultWidths));
     // Last, so a stored layout does not undo it: the date column fits the font.
     dateColumnWidth_ = std::max(f.dateColumnWidth, kMinWidths[kColDatum]);
-    applyDateColumnWidth();
-}
-
-void PostListPart::applyDateColumnWidth() {
-    if (dateColumnWidth_ > 0) PZRList_->setColumnWidth(kColDatum, dateColumnWidth_);
+    PZRList_->setColumnWidth(kColDatum, dateColumnWidth_);
 }
 
 ColumnLayout PostListPart::currentLayout() const {

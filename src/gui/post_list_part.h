@@ -39,9 +39,9 @@ public:
 
     // Column captions from the language file.
     void setCaptions(const std::array<QString, 14>& captions);
-    // Fonts, column visibility and sizes from the settings, then the stored layout of
-    // the kind shown, then the date column from the base font size.
-    void applySettings();
+    // Column visibility from the settings, fonts and sizes from the base font size `f`,
+    // the stored layout of the kind shown, then the date column from `f`.
+    void applySettings(const FontSizes& f);
     // Keeps the layout of the kind shown and shows that of `kind` with its columns.
     void switchListKind(ListKind kind);
     // What SaveReg stores for the list: the layout of the kind shown.
@@ -61,7 +61,6 @@ private:
     void sortBy(int column);
     ColumnLayout currentLayout() const;
     void applyLayout(const ColumnLayout& layout);
-    void applyDateColumnWidth();
 
     Client& client_;
     QString programDir_;
@@ -70,7 +69,7 @@ private:
     QTreeView* PZRList_ = nullptr;
     PostListModel* model_ = nullptr;
     ListKind shownKind_ = kOrdinaryList;
-    int dateColumnWidth_ = 0;
+    int dateColumnWidth_ = 125;  // the date column's minimum, from the font size
 };
 
 }  // namespace pzr

@@ -19,13 +19,19 @@ bool ensureFolder(const std::filesystem::path& file, std::string* error) {
     return !ec;
 }
 
-// Files of older versions may still hold a password in the clear.
-void protectClearPasswords(IniFile& ini) {
+// Files of older versions may still hold a password in the clear. True when one was
+// replaced.
+bool protectClearPasswords(IniFile& ini) {
+    bool changed = false;
     for (const char* sec : {"Login", "Proxy"}) {
         std::string stored = ini.readString(sec, "Password", "");
         if (stored.empty() || isProtectedSecret(stored)) continue;
-        if (auto prot = protectSecret(stored)) ini.writeString(sec, "Password", *prot);
+        if (auto prot = protectSecret(stored)) {
+            ini.writeString(sec, "Password", *prot);
+            changed = true;
+        }
     }
+    return changed;
 }
 
 }  // namespace
@@ -89,7 +95,10 @@ bool Profile::SaveReg(const std::function<void(IniFile&)>& writeWindowState, std
 }
 
 bool Profile::protectStoredPasswords(std::string* error) {
-    return edit([](IniFile& ini) { protectClearPasswords(ini); }, error);
+    // Every opening asks: the file is only written when it held a clear password.
+    if (!hasUser()) return true;
+    IniFile ini = IniFile::load(profileFile());
+    return !protectClearPasswords(ini) || ini.save(profileFile(), error);
 }
 
 bool Profile::writeString(std::string_view section, std::string_view key, std::string_view value,

@@ -4,22 +4,11 @@
 
 #include "gui/window_state.h"
 #include "profile/profile.h"
-#include "support/temp_dir.h"
+#include "support/profile_folder.h"
 
 using namespace pzr;
 
-namespace {
-
-struct ProgramFolder {
-    test::IsolatedHome home;
-    test::TempDir dir;
-
-    void select(const std::string& user) {
-        std::ofstream(dir / "PZR.pzr") << "[Settings]\nProfile=" << user << "\n";
-    }
-};
-
-}  // namespace
+using ProgramFolder = test::ProfileFolder;
 
 TEST(WindowState, LettergrootteDerivesEverySize) {
     FontSizes f12 = Lettergrootte(12);

@@ -2,27 +2,25 @@
 
 #include <fstream>
 
+#include "base/files.h"
 #include "base/ini.h"
 #include "client/client.h"
 #include "support/fake_ui.h"
-#include "support/temp_dir.h"
+#include "support/profile_folder.h"
 
 using namespace pzr;
 
 namespace {
 
-// A program folder with a selected member and its data folder.
-struct ClientFolder {
-    test::IsolatedHome home;
-    test::TempDir dir;
+// A program folder with a selected member (password in the clear, as older files
+// have it) and a cache folder.
+struct ClientFolder : test::ProfileFolder {
     test::FakeUi ui;
 
     ClientFolder() {
-        std::filesystem::create_directories(dir / "profiles");
         std::filesystem::create_directories(dir / "cache");
-        std::ofstream(dir / "PZR.pzr") << "[Settings]\nProfile=ida\n";
-        std::ofstream(dir.path() / (CP("ida") + ".pzr"))
-            << "[Login]\nUsername=ida\nPassword=pw\n[Config]\nDoNotRegister=1\n";
+        select("ida");
+        writeProfile("ida", "[Login]\nUsername=ida\nPassword=pw\n[Config]\nDoNotRegister=1\n");
     }
 };
 
@@ -43,6 +41,25 @@ TEST(Client, StartUpLinkIsTakenAsAHandedOverOne) {
         EXPECT_EQ(view.search, "4321");
         EXPECT_EQ(client.browser().CurrentHeader(), kSearchResultsHeader);
     }
+}
+
+// Opening protects a clear password once; a file without one is not written again.
+TEST(Client, OpeningRewritesTheProfileOnlyForAClearPassword) {
+    ClientFolder f;
+    const auto file = f.profileFile("ida");
+    {
+        Client client(f.dir.path(), f.ui, "");
+        ASSERT_TRUE(client.openProfile().profileLoaded);
+        EXPECT_TRUE(client.profile().connection().Password == "pw");
+    }
+    const std::string once = readFile(file).value_or("");
+    EXPECT_TRUE(once.find("Password=pw") == std::string::npos);
+    const auto stamp = std::filesystem::last_write_time(file);
+    Client again(f.dir.path(), f.ui, "");
+    ASSERT_TRUE(again.openProfile().profileLoaded);
+    EXPECT_TRUE(again.profile().connection().Password == "pw");
+    EXPECT_EQ(std::filesystem::last_write_time(file), stamp);
+    EXPECT_EQ(readFile(file).value_or(""), once);
 }
 
 TEST(Client, ShutDownSavesSettingsAndRemovesOnlyTemporaryFiles) {

@@ -11,28 +11,14 @@
 #include "store/cache_tables.h"
 #include "store/post_store.h"
 #include "support/fake_ui.h"
+#include "support/profile_folder.h"
 #include "support/temp_dir.h"
 
 using namespace pzr;
 
 namespace {
 
-// A program folder with a selector naming `user` and a profile file with `profileText`.
-struct ProgramFolder {
-    test::IsolatedHome home;
-    test::TempDir dir;
-
-    void select(const std::string& user) {
-        std::ofstream(dir / "PZR.pzr") << "[Settings]\nProfile=" << user << "\n";
-    }
-    void writeProfile(const std::string& user, const std::string& text) {
-        std::filesystem::create_directories(dir / "profiles");
-        std::ofstream(dir.path() / (CP(user) + ".pzr"), std::ios::binary) << text;
-    }
-    std::string profileText(const std::string& user) {
-        return readFile(dir.path() / (CP(user) + ".pzr")).value_or("");
-    }
-};
+using ProgramFolder = test::ProfileFolder;
 
 }  // namespace
 
