@@ -26,11 +26,7 @@ void TConnThread::run() {
     req.basicAuth = true;
     req.username = Username;
     req.password = AuthPassword;
-    req.proxyServer = ProxyServer;
-    req.proxyPort = ProxyPort;
-    req.proxyAuth = ProxyAuth;
-    req.proxyUsername = ProxyUsername;
-    req.proxyPassword = ProxyPassword;
+    req.proxy = Proxy;
     req.saveTo = SaveTo;
     HttpResult res = httpGet(req);
     Data = std::move(res.body);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "network/http.h"
+
 namespace pzr {
 
 class UiPort;
@@ -20,11 +22,7 @@ public:
     std::atomic<int> State{kRunning};
     std::string Username;
     std::string AuthPassword;
-    bool ProxyAuth = false;
-    std::string ProxyServer;  // empty: no proxy
-    int ProxyPort = 0;
-    std::string ProxyUsername;
-    std::string ProxyPassword;
+    HttpProxy Proxy;
     std::string AppHash;  // empty for asynchronous requests: User-Agent "3.8.5 - "
     std::string SaveTo;   // when set, the body goes to this file instead of Data
     std::string Accept;   // the machine identity

@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 
+#include "profile/settings.h"
+
 namespace pzr {
 namespace {
 
@@ -113,18 +115,18 @@ HttpResult httpGet(const HttpGet& req) {
               set(CURLOPT_NOPROGRESS, 0L) && set(CURLOPT_XFERINFOFUNCTION, onProgress) &&
               set(CURLOPT_XFERINFODATA, &tr) &&
               // Set explicitly, so a proxy from the environment never leaks in.
-              set(CURLOPT_PROXY, req.proxyServer.c_str());
+              set(CURLOPT_PROXY, req.proxy.server.c_str());
     if (ok && req.basicAuth)
         ok = set(CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC)) &&
              set(CURLOPT_USERNAME, req.username.c_str()) &&
              set(CURLOPT_PASSWORD, req.password.c_str());
-    if (ok && !req.proxyServer.empty()) {
-        ok = req.proxyPort > 0 && req.proxyPort < 65536 &&
-             set(CURLOPT_PROXYPORT, long(req.proxyPort));
-        if (ok && req.proxyAuth)
+    if (ok && !req.proxy.server.empty()) {
+        ok = req.proxy.port > 0 && req.proxy.port < 65536 &&
+             set(CURLOPT_PROXYPORT, long(req.proxy.port));
+        if (ok && req.proxy.auth)
             ok = set(CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC)) &&
-                 set(CURLOPT_PROXYUSERNAME, req.proxyUsername.c_str()) &&
-                 set(CURLOPT_PROXYPASSWORD, req.proxyPassword.c_str());
+                 set(CURLOPT_PROXYUSERNAME, req.proxy.username.c_str()) &&
+                 set(CURLOPT_PROXYPASSWORD, req.proxy.password.c_str());
     }
     if (!ok) {
         res.failure = "invalid request settings";
@@ -170,6 +172,10 @@ HttpResult httpGet(const HttpGet& req) {
         res.body.clear();
     }
     return res;
+}
+
+HttpProxy proxyOf(const PZR_Connection& c) {
+    return HttpProxy{c.Server, c.Port, c.AuthReq, c.ProxyUsername, c.ProxyPassword};
 }
 
 }  // namespace pzr

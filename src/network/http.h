@@ -3,6 +3,18 @@
 
 namespace pzr {
 
+struct PZR_Connection;
+
+struct HttpProxy {
+    std::string server;  // empty: no proxy
+    int port = 0;
+    bool auth = false;  // send the proxy credentials
+    std::string username, password;
+};
+
+// The one place the account's proxy settings become request settings.
+HttpProxy proxyOf(const PZR_Connection& connection);
+
 // One HTTP GET as every worker of the client makes it: gzip decoding, no redirects,
 // an idle read time-out, the proxy set explicitly (none from the environment).
 struct HttpGet {
@@ -11,10 +23,7 @@ struct HttpGet {
     std::string accept;      // Accept header; empty: none
     bool basicAuth = false;  // send Basic credentials with the first request
     std::string username, password;
-    std::string proxyServer;  // empty: no proxy
-    int proxyPort = 0;
-    bool proxyAuth = false;
-    std::string proxyUsername, proxyPassword;
+    HttpProxy proxy;
     std::string saveTo;  // when set, the body goes to this file (whole or not at all)
 };
 

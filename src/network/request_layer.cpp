@@ -37,11 +37,7 @@ std::shared_ptr<TConnThread> RequestLayer::makeWorker(const std::string& url,
     w->URL = url;
     w->AuthPassword = authPassword;
     w->Username = connection_.Username;
-    w->ProxyAuth = connection_.AuthReq;
-    w->ProxyServer = connection_.Server;
-    w->ProxyPort = connection_.Port;
-    w->ProxyUsername = connection_.ProxyUsername;
-    w->ProxyPassword = connection_.ProxyPassword;
+    w->Proxy = proxyOf(connection_);
     w->Accept = machineId_;
     return w;
 }

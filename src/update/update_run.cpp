@@ -253,12 +253,7 @@ void UpdateRun::startWorker(const std::string& url, const std::string& name, boo
     HttpGet req;
     req.url = url;
     req.userAgent = kClientVersion;
-    const PZR_Connection& c = profile_.connection();
-    req.proxyServer = c.Server;
-    req.proxyPort = c.Port;
-    req.proxyAuth = c.AuthReq;
-    req.proxyUsername = c.ProxyUsername;
-    req.proxyPassword = c.ProxyPassword;
+    req.proxy = proxyOf(profile_.connection());
 
     auto post = ui_.uiPoster();
     std::weak_ptr<bool> alive = alive_;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <httplib.h>
+
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "port/activity.h"
@@ -274,4 +277,47 @@ TEST_F(UpdateFixture, ASecondUpdateOrCompactionWaitsForTheRunningOne) {
               lastCheckBefore);
     EXPECT_EQ(count(), 300);
     EXPECT_EQ(integrity(), "ok");
+}
+
+TEST_F(UpdateFixture, EveryRequestGoesThroughTheMembersProxy) {
+    // A stand-in proxy that notes each address and fetches it from the service.
+    httplib::Server proxy;
+    std::mutex m;
+    std::vector<std::string> seen;
+    proxy.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(m);
+            seen.push_back(req.target);
+        }
+        httplib::Client upstream("127.0.0.1", server.port());
+        upstream.set_decompress(false);
+        httplib::Headers headers;
+        for (const auto& [k, v] : req.headers)
+            if (k != "Host" && k.rfind("Proxy-", 0) != 0) headers.emplace(k, v);
+        const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
+        auto r = upstream.Get(req.target.substr(origin.size()), headers);
+        if (!r) return;
+        res.status = r->status;
+        for (const auto& [k, v] : r->headers)
+            if (k == "Content-Encoding") res.set_header(k, v);
+        res.set_content(r->body, r->get_header_value("Content-Type"));
+    });
+    const int port = proxy.bind_to_any_port("127.0.0.1");
+    std::thread t([&] { proxy.listen_after_bind(); });
+    profile->connection().Server = "127.0.0.1";
+    profile->connection().Port = port;
+
+    freshPackets(250);
+    const bool done = update();
+    proxy.stop();
+    t.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(count(), 250);
+    const auto packetsFetched = fetched();
+    ASSERT_FALSE(packetsFetched.empty());
+    for (const std::string& target : packetsFetched)
+        EXPECT_NE(std::find(seen.begin(), seen.end(),
+                            "http://127.0.0.1:" + std::to_string(server.port()) + target),
+                  seen.end())
+            << target << " bypassed the proxy";
 }
