@@ -108,8 +108,7 @@ RegisterOutcome RegisterProtocol(const std::filesystem::path& programFile, Profi
     if (r != RegisterOutcome::Failed) return r;
     auto answer = ui.message(kRegisterQuestion, UiPort::Icon::Information, UiPort::Buttons::YesNo);
     if (answer == UiPort::Answer::No) {
-        profile.settings().DoNotRegister = true;
-        profile.writeBool("Config", "DoNotRegister", true);
+        profile.set(&Settings::DoNotRegister, true);
     }
     return r;
 }

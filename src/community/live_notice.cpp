@@ -214,8 +214,7 @@ void WistjeTips::next() {
 
 bool closeWistje(Profile& profile, bool dontShowAgain, std::string* error) {
     if (!dontShowAgain) return true;
-    profile.settings().ShowDidYouKnow = false;
-    return profile.writeBool("Config", "ShowDidYouKnow", false, error);
+    return profile.set(&Settings::ShowDidYouKnow, false, error);
 }
 
 // ---------------------------------------------------------------- help window

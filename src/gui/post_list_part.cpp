@@ -121,8 +121,7 @@ void PostListPart::headerMenu(const QPoint& at) {
                             "Hierbinnen op titel", "Hierbinnen op poster"};
     for (int mode = 0; mode < 4; ++mode)
         connect(sub->addAction(within[mode]), &QAction::triggered, this, [this, mode] {
-            client_.profile().settings().SortMode = mode;
-            client_.profile().writeInteger("Config", "SortMode", mode);
+            client_.profile().set(&Settings::SortMode, mode);
             model_->sortMode = mode;
             sortBy(kColCat);
         });

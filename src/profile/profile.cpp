@@ -81,13 +81,12 @@ bool Profile::SaveReg(const std::function<void(IniFile&)>& writeWindowState, std
     return edit(
         [&](IniFile& ini) {
             if (settings_.CatchUpOnExit) {
-                ini.writeInteger("General", "Cutoff", catchUp);
+                writeSetting(ini, &Settings::Cutoff, catchUp);
                 settings_.Cutoff = catchUp;
             }
-            ini.writeString("Login", "Dllist", settings_.Dllist);
-            ini.writeBool("Filters", "Rate", settings_.Rate);
-            ini.writeBool("Filters", "Kill", settings_.Kill);
-            ini.writeBool("Filters", "New", settings_.New);
+            writeSetting(ini, &Settings::Dllist, settings_.Dllist);
+            for (bool Settings::*quickFilter : {&Settings::Rate, &Settings::Kill, &Settings::New})
+                writeSetting(ini, quickFilter, settings_.*quickFilter);
             if (writeWindowState) writeWindowState(ini);
             protectClearPasswords(ini);
         },
@@ -101,28 +100,13 @@ bool Profile::protectStoredPasswords(std::string* error) {
     return !protectClearPasswords(ini) || ini.save(profileFile(), error);
 }
 
-bool Profile::writeString(std::string_view section, std::string_view key, std::string_view value,
-                          std::string* error) {
-    return edit([&](IniFile& ini) { ini.writeString(section, key, value); }, error);
-}
-
-bool Profile::writeInteger(std::string_view section, std::string_view key, int64_t value,
-                           std::string* error) {
-    return edit([&](IniFile& ini) { ini.writeInteger(section, key, value); }, error);
-}
-
-bool Profile::writeBool(std::string_view section, std::string_view key, bool value,
-                        std::string* error) {
-    return edit([&](IniFile& ini) { ini.writeBool(section, key, value); }, error);
-}
-
 bool Profile::writePassword(std::string_view section, std::string_view clear, std::string* error) {
     auto prot = protectSecret(clear);
     if (!prot) {
         if (error) *error = "het wachtwoord kan niet beveiligd worden opgeslagen";
         return false;
     }
-    return writeString(section, "Password", *prot, error);
+    return edit([&](IniFile& ini) { ini.writeString(section, "Password", *prot); }, error);
 }
 
 bool Profile::selectProfile(std::string_view userName, std::string* error) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "profile/settings.h"
 
@@ -17,8 +18,7 @@ std::string CP(std::string_view userName);
 
 // The selector "PZR.pzr" and the files of the profile in use. Owns the settings and
 // the connection record; values that change while running are written straight into
-// the profile file by their writers (writeString/writeInteger/writeBool), so they
-// survive a re-read of the settings.
+// the profile file as they change (set), so they survive a re-read of the settings.
 class Profile {
 public:
     explicit Profile(std::filesystem::path programDir);
@@ -51,13 +51,14 @@ public:
     // Rewrites any password still in the clear in its protected form.
     bool protectStoredPasswords(std::string* error = nullptr);
 
-    // Single-value writers into the profile file (read, change, write back atomically).
-    bool writeString(std::string_view section, std::string_view key, std::string_view value,
-                     std::string* error = nullptr);
-    bool writeInteger(std::string_view section, std::string_view key, int64_t value,
-                      std::string* error = nullptr);
-    bool writeBool(std::string_view section, std::string_view key, bool value,
-                   std::string* error = nullptr);
+    // Changes one setting and writes it under its key (read, change, write back
+    // atomically): profile.set(&Settings::SortMode, 2).
+    template <class T>
+    bool set(T Settings::*member, const std::type_identity_t<T>& value,
+             std::string* error = nullptr) {
+        settings_.*member = value;
+        return edit([&](IniFile& ini) { writeSetting(ini, member, value); }, error);
+    }
     // Stores a password ("Login" or "Proxy") in protected form.
     bool writePassword(std::string_view section, std::string_view clear,
                        std::string* error = nullptr);

@@ -1,6 +1,7 @@
 #include "profile/settings.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "base/ini.h"
 #include "base/secret.h"
@@ -9,22 +10,14 @@
 namespace pzr {
 namespace {
 
-struct BoolKey {
+template <class T>
+struct Key {
     const char* section;
     const char* key;
-    bool Settings::*member;
-};
-struct IntKey {
-    const char* section;
-    const char* key;
-    int Settings::*member;
-};
-struct StampKey {
-    const char* key;
-    int64_t Settings::*member;
+    T Settings::*member;
 };
 
-constexpr BoolKey kBoolKeys[] = {
+constexpr Key<bool> kBoolKeys[] = {
     {"Config", "ViewProgress", &Settings::ViewProgress},
     {"Config", "NewBold", &Settings::NewBold},
     {"Config", "UpdOnStartup", &Settings::UpdOnStartup},
@@ -60,7 +53,7 @@ constexpr BoolKey kBoolKeys[] = {
     {"PZRList", "vis9", &Settings::vis9},
 };
 
-constexpr IntKey kIntKeys[] = {
+constexpr Key<int> kIntKeys[] = {
     {"Config", "Rating", &Settings::Rating},
     {"Config", "SortMode", &Settings::SortMode},
     {"Config", "PostsPerPage", &Settings::PostsPerPage},
@@ -69,18 +62,31 @@ constexpr IntKey kIntKeys[] = {
     {"Config", "Lettergrootte", &Settings::Lettergrootte},
 };
 
-constexpr StampKey kGeneralKeys[] = {
-    {"LastCheck", &Settings::LastCheck},
-    {"RatingCheck", &Settings::RatingCheck},
-    {"Cutoff", &Settings::Cutoff},
-    {"Optimization", &Settings::Optimization},
+constexpr Key<int64_t> kStampKeys[] = {
+    {"General", "LastCheck", &Settings::LastCheck},
+    {"General", "RatingCheck", &Settings::RatingCheck},
+    {"General", "Cutoff", &Settings::Cutoff},
+    {"General", "Optimization", &Settings::Optimization},
 };
+
+constexpr Key<std::string> kStringKeys[] = {
+    {"Config", "Groepsfilter", &Settings::Groepsfilter},
+    {"Config", "GlobalFilter", &Settings::GlobalFilter},
+    {"General", "MailCheck", &Settings::MailCheck},
+    {"Login", "Dllist", &Settings::Dllist},
+};
+
+template <class T, size_t N>
+SettingKey find(const Key<T> (&table)[N], T Settings::*member) {
+    for (const auto& k : table)
+        if (k.member == member) return {k.section, k.key};
+    throw std::invalid_argument("setting without a key in the profile file");
+}
 
 int toInt(int64_t v) {
     return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// x = num / den rounded to the nearest integer, ties to even, in exact arithmetic.
 std::string readPassword(const IniFile& ini, const char* section) {
     return unprotectSecret(ini.readString(section, "Password", "")).value_or("");
 }
@@ -102,14 +108,11 @@ Settings readSettings(const IniFile& ini) {
     for (const auto& k : kBoolKeys) s.*k.member = ini.readBool(k.section, k.key, s.*k.member);
     for (const auto& k : kIntKeys)
         s.*k.member = toInt(ini.readInteger(k.section, k.key, s.*k.member));
-    for (const auto& k : kGeneralKeys) s.*k.member = ini.readInteger("General", k.key, s.*k.member);
+    for (const auto& k : kStampKeys) s.*k.member = ini.readInteger(k.section, k.key, s.*k.member);
+    for (const auto& k : kStringKeys) s.*k.member = ini.readString(k.section, k.key, s.*k.member);
     s.PostsPerPage = clampPostsPerPage(s.PostsPerPage);
     s.MaxPostsN = clampMaxPostsN(s.MaxPostsN);
     s.CleanUpN = clampCleanUpN(s.CleanUpN);
-    s.Groepsfilter = ini.readString("Config", "Groepsfilter", "");
-    s.GlobalFilter = ini.readString("Config", "GlobalFilter", "");
-    s.MailCheck = ini.readString("General", "MailCheck", "0");
-    s.Dllist = ini.readString("Login", "Dllist", "");
     auto win = [&](const char* key) -> std::optional<int> {
         auto v = ini.value("WinStat", key);
         if (!v) return std::nullopt;
@@ -132,8 +135,38 @@ void writeConfigSection(IniFile& ini, const Settings& s) {
         if (k.member == &Settings::PostsPerPage) v = clampPostsPerPage(v);
         ini.writeInteger(k.section, k.key, v);
     }
-    ini.writeString("Config", "Groepsfilter", s.Groepsfilter);
-    ini.writeString("Config", "GlobalFilter", s.GlobalFilter);
+    for (const auto& k : kStringKeys)
+        if (std::string_view(k.section) == "Config") ini.writeString(k.section, k.key, s.*k.member);
+}
+
+SettingKey settingKey(bool Settings::*member) {
+    return find(kBoolKeys, member);
+}
+SettingKey settingKey(int Settings::*member) {
+    return find(kIntKeys, member);
+}
+SettingKey settingKey(int64_t Settings::*member) {
+    return find(kStampKeys, member);
+}
+SettingKey settingKey(std::string Settings::*member) {
+    return find(kStringKeys, member);
+}
+
+void writeSetting(IniFile& ini, bool Settings::*member, bool value) {
+    const SettingKey k = settingKey(member);
+    ini.writeBool(k.section, k.key, value);
+}
+void writeSetting(IniFile& ini, int Settings::*member, int value) {
+    const SettingKey k = settingKey(member);
+    ini.writeInteger(k.section, k.key, value);
+}
+void writeSetting(IniFile& ini, int64_t Settings::*member, int64_t value) {
+    const SettingKey k = settingKey(member);
+    ini.writeInteger(k.section, k.key, value);
+}
+void writeSetting(IniFile& ini, std::string Settings::*member, const std::string& value) {
+    const SettingKey k = settingKey(member);
+    ini.writeString(k.section, k.key, value);
 }
 
 PZR_Connection readConnection(const IniFile& ini, bool keepPassword) {

@@ -67,6 +67,22 @@ struct Settings {
     bool vis3 = true, vis5 = true, vis6 = true, vis8 = false, vis9 = false;
 };
 
+// Where a setting is kept in the profile file. Every member above but the [WinStat]
+// bounds has one; asking for another is a programming error (std::invalid_argument).
+struct SettingKey {
+    std::string_view section, key;
+};
+SettingKey settingKey(bool Settings::*member);
+SettingKey settingKey(int Settings::*member);
+SettingKey settingKey(int64_t Settings::*member);
+SettingKey settingKey(std::string Settings::*member);
+
+// Writes one setting's value under its key.
+void writeSetting(IniFile& ini, bool Settings::*member, bool value);
+void writeSetting(IniFile& ini, int Settings::*member, int value);
+void writeSetting(IniFile& ini, int64_t Settings::*member, int64_t value);
+void writeSetting(IniFile& ini, std::string Settings::*member, const std::string& value);
+
 // Account and proxy data; the request layer copies its connection data from here.
 struct PZR_Connection {
     std::string Username;

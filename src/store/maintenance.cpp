@@ -35,8 +35,7 @@ OptimizeOutcome OptimizeDB(PostStore& store, CacheTables& tables, Profile& profi
         if (!tables.ForumDb.file().empty()) std::filesystem::remove(tables.ForumDb.file(), ec);
         state.position = 100;
         ui.showLoading(state);
-        profile.settings().Optimization = now;
-        profile.writeInteger("General", "Optimization", now);
+        profile.set(&Settings::Optimization, now);
     }
     return OptimizeOutcome::Done;
 }

@@ -172,8 +172,7 @@ void UpdateRun::ReEnabled() {
 
 void UpdateRun::Catchup() {
     Settings& s = profile_.settings();
-    s.Cutoff = s.LastCheck;
-    profile_.writeInteger("General", "Cutoff", s.Cutoff);
+    profile_.set(&Settings::Cutoff, s.LastCheck);
 }
 
 void UpdateRun::GetEvents() {
@@ -338,13 +337,12 @@ void UpdateRun::commitPackets() {
             store_.exec({"ROLLBACK", {}});
         } catch (const StoreError&) {
         }
-        s.LastCheck =
-            S2I(IniFile::load(profile_.profileFile()).readString("General", "LastCheck", "0"));
+        s.LastCheck = readSettings(IniFile::load(profile_.profileFile())).LastCheck;
         ui_.LiveTekst("error", std::string("Opslaan van de update is mislukt: ") + e.what());
         return;
     }
     if (phase_ == Phase::Packets) {
-        profile_.writeInteger("General", "LastCheck", s.LastCheck);
+        profile_.set(&Settings::LastCheck, s.LastCheck);
         store_.refreshStatistics();
     }
 }
@@ -365,8 +363,7 @@ void UpdateRun::GetRatings() {
 
 void UpdateRun::CleanupDownload(const WorkResult& r) {
     const int64_t stamp = now();
-    profile_.settings().RatingCheck = stamp;
-    profile_.writeInteger("General", "RatingCheck", stamp);
+    profile_.set(&Settings::RatingCheck, stamp);
     summary_.ratingsOk = r.fetched && r.outcome.ok;
     summary_.ratingEntries = r.outcome.total;
     if (summary_.ratingsOk)

@@ -52,8 +52,7 @@ bool Watchlist::contains(int64_t id) const {
 }
 
 void Watchlist::store(const std::vector<std::string>& entries) {
-    profile_.settings().Dllist = joinWatchlist(entries);
-    profile_.writeString("Login", "Dllist", profile_.settings().Dllist);
+    profile_.set(&Settings::Dllist, joinWatchlist(entries));
 }
 
 bool Watchlist::toggle(std::string_view number) {

@@ -205,7 +205,7 @@ TEST_F(UpdateFixture, AFailedConnectionLeavesThePacketForTheNextUpdate) {
         SCOPED_TRACE(fault);
         store.exec({"DELETE FROM PZRPosts", {}});
         const int64_t before = S2I(newestPacket());
-        profile->writeInteger("General", "LastCheck", before);
+        profile->set(&Settings::LastCheck, before);
         const auto names = freshPackets(300);
         server.control("next?match=/3.8/dumps/&" + fault);
         ui.notices.clear();

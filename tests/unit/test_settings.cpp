@@ -140,6 +140,31 @@ TEST(Profile, SaveRegStoresTheCatchUpPointOnlyWhenAsked) {
     }
 }
 
+TEST(Profile, SetWritesEachKindUnderTheKeyItIsReadFrom) {
+    ProgramFolder pf;
+    pf.select("bob");
+    pf.writeProfile("bob", "[Config]\nRating=40\n[Login]\nUsername=bob\n");
+    Profile p(pf.dir.path());
+    ASSERT_TRUE(p.load());
+    ASSERT_TRUE(p.set(&Settings::SortMode, 3));
+    ASSERT_TRUE(p.set(&Settings::vis9, true));
+    ASSERT_TRUE(p.set(&Settings::Optimization, int64_t(1700000000123)));
+    ASSERT_TRUE(p.set(&Settings::Dllist, std::string("|7|8*2|")));
+    EXPECT_EQ(p.settings().SortMode, 3);  // the running value follows
+    EXPECT_EQ(settingKey(&Settings::Dllist).section, "Login");
+    EXPECT_EQ(settingKey(&Settings::MailCheck).section, "General");
+
+    Profile again(pf.dir.path());
+    ASSERT_TRUE(again.load());
+    const Settings& s = again.settings();
+    EXPECT_EQ(s.SortMode, 3);
+    EXPECT_TRUE(s.vis9);
+    EXPECT_EQ(s.Optimization, 1700000000123);
+    EXPECT_EQ(s.Dllist, "|7|8*2|");
+    EXPECT_EQ(s.Rating, 40);  // the rest of the file stays
+    EXPECT_EQ(again.userName(), "bob");
+}
+
 TEST(Profile, ReadsAWindows1252ProfileFile) {
     ProgramFolder pf;
     pf.select("jos\xE9");  // the selector of an older installation
