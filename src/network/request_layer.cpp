@@ -42,6 +42,15 @@ std::shared_ptr<TConnThread> RequestLayer::makeWorker(const std::string& url,
     return w;
 }
 
+void RequestLayer::fetch(const std::string& url, std::function<void(Reply)> onReply) {
+    std::weak_ptr<bool> alive = alive_;
+    makeWorker(url, requestPassword(url))
+        ->start(ui_, [alive, onReply = std::move(onReply)](TConnThread& w) {
+            if (alive.expired() || !onReply) return;
+            onReply(w.State == TConnThread::kDone ? Reply(std::move(w.Data)) : std::nullopt);
+        });
+}
+
 std::string RequestLayer::GetData(const std::string& url) {
     if (activity_.requestBusy) return "ERROR";
     activity_.requestBusy = true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "network/conn_thread.h"
@@ -45,6 +46,13 @@ public:
     // failure has already been reported, or at once when a request is running.
     std::string GetData(const std::string& url);
 
+    // The form for features that must not wait: signed as GetData signs, but without
+    // the application hash in the User-Agent, and no reply token is acted on. `onReply`
+    // runs later on the user-interface thread with the body, or std::nullopt when no
+    // answer came; never once this layer is gone.
+    using Reply = std::optional<std::string>;
+    void fetch(const std::string& url, std::function<void(Reply)> onReply);
+
     // A worker filled as GetData fills it, for asynchronous users: no application
     // hash in the User-Agent, and the request password the caller names.
     std::shared_ptr<TConnThread> makeWorker(const std::string& url,
@@ -72,6 +80,7 @@ private:
     const Settings& settings_;
     std::string appHash_;
     std::string machineId_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace pzr

@@ -3,6 +3,7 @@
 #include <zlib.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <mutex>
@@ -117,7 +118,15 @@ UpdateIndex parseUpdateIndex(std::string_view reply) {
 
 bool applyIndexGroups(const UpdateIndex& index, CacheTables& tables, UiPort& ui) {
     if (index.groups.empty()) return true;
-    for (const GroupEntry& g : index.groups) tables.GroupTable.push_back(g);
+    // A newsgroup sent again (an index from 0 after a reset) replaces its entry.
+    for (const GroupEntry& g : index.groups) {
+        auto known = std::find_if(tables.GroupTable.begin(), tables.GroupTable.end(),
+                                  [&](const GroupEntry& e) { return e.id == g.id; });
+        if (known != tables.GroupTable.end())
+            *known = g;
+        else
+            tables.GroupTable.push_back(g);
+    }
     std::error_code ec;
     const bool existed = std::filesystem::exists(tables.GroepenDb.file(), ec);
     if (!OpenDatabase(tables.GroepenDb, ui)) return false;

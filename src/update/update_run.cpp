@@ -201,7 +201,8 @@ void UpdateRun::GetEvents() {
     }
     const UpdateIndex index = parseUpdateIndex(reply);
     if (index.hasCounts) online_ = index.online, total_ = index.total;
-    if (!index.groups.empty() && applyIndexGroups(index, tables_, ui_)) if (onNewGroups) onNewGroups();
+    if (!index.groups.empty() && applyIndexGroups(index, tables_, ui_) && onNewGroups)
+        onNewGroups();
     DownloadChunks(index.Chunks, index.BigChunks);
 }
 

@@ -195,26 +195,49 @@ TEST_F(RequestFixture, BadProxySettingsFailCleanly) {
     }
 }
 
-TEST_F(RequestFixture, AsynchronousWorkersCompleteOnTheUserInterfaceThread) {
+TEST_F(RequestFixture, FetchRepliesLaterOnTheUserInterfaceThread) {
     // The service learns the application hash from a signed request first.
     ASSERT_EQ(ping(), "OK");
-    const std::string url = server.base() + "ping.php?async=1";
-    auto worker = layer->makeWorker(url, layer->requestPassword(url));
-    std::thread::id ranOn;
-    std::string data;
-    int state = 0;
-    worker->start(ui, [&](TConnThread& w) {
-        ranOn = std::this_thread::get_id();
-        data = w.Data;
-        state = w.State;
-    });
-    worker.reset();  // the worker keeps itself alive
-    for (int i = 0; i < 5000 && state == 0; ++i) ui.processEvents();
-    EXPECT_EQ(ranOn, std::this_thread::get_id());
-    EXPECT_EQ(state, TConnThread::kDone);
-    EXPECT_EQ(data, "OK");
+    struct Seen {
+        bool done = false;
+        RequestLayer::Reply reply;
+        std::thread::id thread;
+    };
+    auto fetch = [&](const std::string& query) {
+        auto seen = std::make_shared<Seen>();
+        layer->fetch(server.base() + "ping.php?" + query, [seen](RequestLayer::Reply r) {
+            *seen = {true, std::move(r), std::this_thread::get_id()};
+        });
+        EXPECT_FALSE(seen->done);  // never answered on the spot
+        for (int i = 0; i < 5000 && !seen->done; ++i) ui.processEvents();
+        return seen;
+    };
+    ui.events.clear();
+    auto ok = fetch("async=1");
+    EXPECT_EQ(ok->thread, std::this_thread::get_id());
+    EXPECT_EQ(ok->reply, "OK");
+    EXPECT_FALSE(activity.requestBusy);
+    EXPECT_TRUE(ui.events.empty());  // no loading window, nothing blocked
     // The agent is "3.8.5 - " on the wire; the service trims the trailing space.
     EXPECT_EQ(fields(server.requestLog().back())[3], "3.8.5 -");
+
+    force("status=500");
+    EXPECT_EQ(fetch("async=2")->reply, std::nullopt);
+    EXPECT_TRUE(ui.messages.empty());  // the feature reports it its own way
+}
+
+TEST_F(RequestFixture, AReplyAfterTheLayerIsGoneIsDropped) {
+    force("delay_ms=300");
+    bool called = false;
+    layer->fetch(server.base() + "ping.php", [&](RequestLayer::Reply) { called = true; });
+    layer.reset();
+    for (int i = 0; i < 200 && server.requestLog().empty(); ++i) {
+        ui.processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int i = 0; i < 100; ++i) ui.processEvents();
+    EXPECT_FALSE(called);
 }
 
 TEST_F(RequestFixture, SaveToWritesWholeFilesOnly) {

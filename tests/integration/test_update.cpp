@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "port/activity.h"
@@ -320,4 +321,22 @@ TEST_F(UpdateFixture, EveryRequestGoesThroughTheMembersProxy) {
                             "http://127.0.0.1:" + std::to_string(server.port()) + target),
                   seen.end())
             << target << " bypassed the proxy";
+}
+
+TEST_F(UpdateFixture, NewsgroupsSentAgainAreListedOnce) {
+    for (int round = 0; round < 2; ++round) {
+        profile->settings().LastCheck = 0;  // the index names every newsgroup again
+        view.calls.clear();
+        ASSERT_TRUE(update());
+        EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "groups"), 1);
+    }
+    std::set<std::string> ids;
+    for (const GroupEntry& g : tables.GroupTable) {
+        EXPECT_TRUE(ids.insert(g.id).second) << g.id << " twice";
+    }
+    EXPECT_FALSE(ids.empty());
+    CacheTables reread;
+    reread.setProfile(*profile);
+    ReadData(reread, ui);
+    EXPECT_EQ(reread.GroupTable.size(), tables.GroupTable.size());
 }
