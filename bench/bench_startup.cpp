@@ -28,11 +28,11 @@ std::filesystem::path programFolder() {
         std::filesystem::create_directories(d / "profiles");
         std::filesystem::copy_file(dist / "profiles/default.grps", d / "profiles/default.grps");
         std::ofstream(d / "PZR.pzr") << "[Settings]\nProfile=bench\n";
-        std::ofstream(d / (pzr::CP("bench") + ".pzr"))
+        std::ofstream(d / (pzr::profileFileStem("bench") + ".pzr"))
             << "[Config]\nShowDidYouKnow=0\nDoNotRegister=1\n[Login]\nUsername=bench\n"
                "Password=x\n[General]\nOptimization=9999999999\n";
         pzr::PostStore store;
-        store.connect(d / (pzr::CP("bench") + ".pzrdb"));
+        store.connect(d / (pzr::profileFileStem("bench") + ".pzrdb"));
         store.TransActionHandler(true);
         pzr::PreparedStatement ins(store,
                                    "REPLACE INTO PZRPosts VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");

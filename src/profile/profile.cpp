@@ -36,7 +36,7 @@ bool protectClearPasswords(IniFile& ini) {
 
 }  // namespace
 
-std::string CP(std::string_view userName) {
+std::string profileFileStem(std::string_view userName) {
     std::string code = md5Hex(utf8ToCp1252(upperAscii(userName))).substr(3, 15);
     return "profiles/" + code;
 }
@@ -45,7 +45,7 @@ Profile::Profile(std::filesystem::path programDir) : programDir_(std::move(progr
 
 std::filesystem::path Profile::dataFile(std::string_view extension) const {
     if (!hasUser()) return {};
-    return programDir_ / (CP(connection_.Username) + std::string(extension));
+    return programDir_ / (profileFileStem(connection_.Username) + std::string(extension));
 }
 
 bool Profile::load() {

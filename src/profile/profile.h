@@ -12,9 +12,10 @@ namespace pzr {
 
 class IniFile;
 
-// "profiles/" + the profile code of a user name: MD5 of the upper-cased name (ASCII
-// letters only, over its Windows-1252 bytes), hex digits 4 to 18.
-std::string CP(std::string_view userName);
+// The path of a member's files in the program folder, without extension: "profiles/" +
+// the profile code of the user name, the MD5 of the upper-cased name (ASCII letters
+// only, over its Windows-1252 bytes), hex digits 4 to 18.
+std::string profileFileStem(std::string_view userName);
 
 // The selector "PZR.pzr" and the files of the profile in use. Owns the settings and
 // the connection record; values that change while running are written straight into

@@ -36,7 +36,7 @@ struct CliFixture : ::testing::Test {
     }
 
     void writeProfile(const std::string& password) {
-        std::ofstream(program.path() / (CP("tester") + ".pzr"))
+        std::ofstream(program.path() / (profileFileStem("tester") + ".pzr"))
             << "[Login]\nUsername=tester\nPassword=" << password << "\n";
     }
 
@@ -61,12 +61,12 @@ struct CliFixture : ::testing::Test {
     // Posts in the member's store, which must pass the integrity check.
     int64_t rows() {
         PostStore store;
-        store.connect(program.path() / (CP("tester") + ".pzrdb"));
+        store.connect(program.path() / (profileFileStem("tester") + ".pzrdb"));
         EXPECT_EQ(test::integrityCheck(store), "ok");
         return test::postCount(store);
     }
 
-    IniFile profileIni() { return IniFile::load(program.path() / (CP("tester") + ".pzr")); }
+    IniFile profileIni() { return IniFile::load(program.path() / (profileFileStem("tester") + ".pzr")); }
 
     std::vector<std::string> packetNames(const std::string& kind) {
         std::vector<std::string> out;

@@ -24,7 +24,7 @@ TEST(Termination, SigtermClosesTheWindowAndSavesTheSettings) {
     std::filesystem::copy_file(std::filesystem::path(PZR_DIST) / "profiles" / "default.grps",
                                program / "profiles" / "default.grps");
     std::ofstream(program / "PZR.pzr") << "[Settings]\nProfile=tester\n";
-    const auto profile = program / (CP("tester") + ".pzr");
+    const auto profile = program / (profileFileStem("tester") + ".pzr");
     std::ofstream(profile) << "[Login]\nUsername=tester\nPassword=geheim\nDllist=|12|\n"
                               "[Config]\nDoNotRegister=1\nShowDidYouKnow=0\n";
 

@@ -64,7 +64,7 @@ struct UpdateFixture : ::testing::Test {
             ::setenv(v, server.url().c_str(), 1);
         std::filesystem::create_directories(program / "profiles");
         std::ofstream(program / "PZR.pzr") << "[Settings]\nProfile=tester\n";
-        std::ofstream(program.path() / (CP("tester") + ".pzr"))
+        std::ofstream(program.path() / (profileFileStem("tester") + ".pzr"))
             << "[Login]\nUsername=tester\nPassword=geheim\n";
         profile = std::make_unique<Profile>(program.path());
         ASSERT_TRUE(profile->load());

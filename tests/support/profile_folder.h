@@ -19,7 +19,7 @@ struct ProfileFolder {
         std::ofstream(dir / "PZR.pzr") << "[Settings]\nProfile=" << user << "\n";
     }
     std::filesystem::path profileFile(const std::string& user) const {
-        return dir.path() / (CP(user) + ".pzr");
+        return dir.path() / (profileFileStem(user) + ".pzr");
     }
     void writeProfile(const std::string& user, const std::string& text) {
         std::filesystem::create_directories(dir / "profiles");

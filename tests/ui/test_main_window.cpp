@@ -40,7 +40,7 @@ struct ProgramFolder {
                                    dir / "profiles" / "default.grps");
         if (!user.empty()) std::ofstream(dir / "PZR.pzr") << "[Settings]\nProfile=" << user << "\n";
         // The tips window stays closed in tests.
-        std::ofstream(dir.path() / (CP(user.empty() ? "x" : user) + ".pzr"))
+        std::ofstream(dir.path() / (profileFileStem(user.empty() ? "x" : user) + ".pzr"))
             << "[Config]\nShowDidYouKnow=0\nDoNotRegister=1\n[Login]\nUsername=" << user
             << "\nPassword=geheim\n";
         ::setenv("PZR_HOME", dir.path().c_str(), 1);

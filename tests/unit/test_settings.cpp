@@ -23,11 +23,11 @@ using ProgramFolder = test::ProfileFolder;
 }  // namespace
 
 TEST(Profile, CodeIgnoresLetterCase) {
-    EXPECT_EQ(CP("Alice"), CP("alice"));
-    EXPECT_EQ(CP("Alice"), "profiles/" + md5Hex("ALICE").substr(3, 15));
-    EXPECT_NE(CP("Alice"), CP("Bob"));
+    EXPECT_EQ(profileFileStem("Alice"), profileFileStem("alice"));
+    EXPECT_EQ(profileFileStem("Alice"), "profiles/" + md5Hex("ALICE").substr(3, 15));
+    EXPECT_NE(profileFileStem("Alice"), profileFileStem("Bob"));
     // Only ASCII letters change case; the digest is over the Windows-1252 bytes.
-    EXPECT_EQ(CP("josé"), "profiles/" + md5Hex("JOS\xE9").substr(3, 15));
+    EXPECT_EQ(profileFileStem("josé"), "profiles/" + md5Hex("JOS\xE9").substr(3, 15));
 }
 
 TEST(Settings, ClampsAndDefaults) {
