@@ -26,7 +26,7 @@ public:
 
     const std::filesystem::path& programDir() const { return programDir_; }
     std::filesystem::path selectorFile() const { return programDir_ / "PZR.pzr"; }
-    // Program folder + CP + extension; empty when no user name is known.
+    // Program folder + profile file stem + extension; empty when no user name is known.
     std::filesystem::path dataFile(std::string_view extension) const;
     std::filesystem::path profileFile() const { return dataFile(".pzr"); }
 
