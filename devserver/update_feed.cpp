@@ -44,10 +44,6 @@ std::vector<Packet> cutIntoPackets(Database& db, int64_t now) {
     return packets;
 }
 
-// The text of a post's child elements in kPostElements order, from the columns below.
-constexpr const char* kPacketColumns =
-    "SELECT ID, Status, FName, Title, Poster, Link, Stamp, Groups, Cat, SCat, Updated, Rating, "
-    "Tags, Tag FROM Posts ";
 constexpr size_t kTagsColumn = 12;
 
 // Stored "|a1|b2|", sent "a1|b2": the client puts the outer "|" back.
@@ -58,6 +54,13 @@ std::string_view innerTags(std::string_view tags) {
 }
 
 }  // namespace
+
+void appendPostChildren(std::string& out, const Statement& row, bool withPostId) {
+    for (size_t i = withPostId ? 0 : 1; i < kPostElements.size(); ++i) {
+        std::string text = row.text(int(i));
+        appendElement(out, kPostElements[i], i == kTagsColumn ? innerTags(text) : text);
+    }
+}
 
 UpdateFeed::UpdateFeed(Database& db) : db_(db), now_(referenceNow(db)) {}
 
@@ -98,7 +101,7 @@ std::optional<std::string> UpdateFeed::packetDocument(PacketKind kind, int64_t n
     if (it == all->end() || it->name != name || it->kind != kind) return std::nullopt;
 
     // Equal Updated values never straddle packets, so the range is exactly this packet.
-    Statement posts(db_.handle(), std::string(kPacketColumns) +
+    Statement posts(db_.handle(), std::string(kPostColumns) +
                                       "WHERE Updated BETWEEN ? AND ? ORDER BY Updated, ID");
     posts.bind(1, it->oldest).bind(2, it->name);
     std::string out(kXmlDeclaration);

@@ -29,6 +29,17 @@ inline constexpr std::array<std::string_view, 14> kPostElements = {
     "PostID", "Status", "FName", "Title",   "Poster", "Link", "Stamp",
     "Groups", "Cat",    "SCat",  "Updated", "Rating", "Tags", "Tag"};
 
+class Statement;
+
+// The post SELECT whose columns are in kPostElements order; add a WHERE and more.
+inline constexpr std::string_view kPostColumns =
+    "SELECT ID, Status, FName, Title, Poster, Link, Stamp, Groups, Cat, SCat, Updated, Rating, "
+    "Tags, Tag FROM Posts ";
+
+// The child elements of the post in `row` (selected with kPostColumns), `Tags` without
+// its outer "|"; without "PostID" when `withPostId` is false.
+void appendPostChildren(std::string& out, const Statement& row, bool withPostId);
+
 // What an update reads: the posts cut into packets, the packet documents and the ratings
 // text. The cut is a function of the posts and the recorded cuts alone; it is cached until
 // a Writing ends.

@@ -30,5 +30,7 @@ const Endpoint* findEndpoint(std::string_view name);
 // One function per endpoint, each in its own file; routes.cpp lists them.
 Reply ping(const Call& call);
 Reply updateIndex(const Call& call);
+Reply metaSearch(const Call& call);
+Reply findPost(const Call& call);
 
 }  // namespace pzr::dev

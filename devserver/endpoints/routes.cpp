@@ -9,6 +9,8 @@ namespace {
 constexpr std::array kEndpoints = {
     Endpoint{"ping.php", ping},
     Endpoint{"xml.php", updateIndex},
+    Endpoint{"xml-meta.php", metaSearch},
+    Endpoint{"xml-findpost.php", findPost},
 };
 
 }  // namespace

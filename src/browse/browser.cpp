@@ -182,14 +182,18 @@ void Browser::BuildList(const std::string& listKey, const std::string& subKey,
         ui_.setStatusText(" Overzicht gepresenteerd in " + std::to_string(ms) +
                           " milliseconden.");
     }
+    showBuiltRows(colour);
+    nav_->setTreeEnabled(true);
+}
+
+void Browser::showBuiltRows(uint32_t headerColour) {
     if (list_->sortColumn() == 2) InsertBreakLines(rows_);
     if (rows_.empty())
         AddNil();
     else
         listEnabled_ = true;
     list_->showRows(rows_, listEnabled_);
-    list_->showOverviewPage(colour);
-    nav_->setTreeEnabled(true);
+    list_->showOverviewPage(headerColour);
 }
 
 void Browser::rebuildList() {
@@ -219,6 +223,20 @@ void Browser::searchLocal() {
     const std::string text = trim(nav_->searchText());
     if (text.empty()) nav_->selectLocalSearch();
     BuildList("X", "", text.empty() ? "Overzicht" : "Gevonden resultaten voor \"" + text + "\"");
+}
+
+std::optional<int64_t> Browser::showAdvancedResults(const SqlStatement& query) {
+    if (activity_.listBusy) return std::nullopt;
+    rows_.clear();
+    listEnabled_ = false;
+    list_->showRows(rows_, false);
+    PopulateList(query);
+    const auto found = int64_t(rows_.size());
+    listKind_ = kOrdinaryList;
+    list_->prepareList(listKind_);
+    list_->showHeader(kAdvancedResultsHeader, kHeaderColour);
+    showBuiltRows(kHeaderColour);
+    return found;
 }
 
 void Browser::PopulateList(const SqlStatement& query) {

@@ -23,6 +23,7 @@ class Watchlist;
 
 inline constexpr char kComposingStatus[] = " Samenstellen van overzicht .. ";
 inline constexpr char kAllGroups[] = "* Alle nieuwsgroepen";
+inline constexpr char kAdvancedResultsHeader[] = "Geavanceerde zoekresultaten";
 
 // The browsing state of the main window: the category tree and its selection, the
 // current list (key, sub key, header, rows) and the operations that change them. The
@@ -78,10 +79,15 @@ public:
     // The end of an update: the "Nieuw binnen" list, and with selectFirstNode the
     // overview node selected first and the tree counts after it.
     void showNewPosts(bool selectFirstNode);
-    // Puts a text into the search box.
+    // The search box's text, and putting one into it.
+    std::string searchText() { return nav_->searchText(); }
     void setSearchText(const std::string& text) { nav_->setSearchText(text); }
     // The search box with "doorzoek lokaal": a title or post-number search.
     void searchLocal();
+    // The advanced search's list: its query's rows under its own header, as an
+    // ordinary list; the list key, sub key and header stay. The number of posts found;
+    // nullopt while the list is busy (an update).
+    std::optional<int64_t> showAdvancedResults(const SqlStatement& query);
     // Runs a query and appends one row per post.
     void PopulateList(const SqlStatement& query);
     // Appends the no-results row.
@@ -113,6 +119,9 @@ private:
     // The list key "New": the overview.
     void showOverview();
     void newOnlyOff();
+    // The rows just read, shown: category header rows when sorted by "Cat", the
+    // no-results row for none.
+    void showBuiltRows(uint32_t headerColour);
 
     Profile& profile_;
     PostStore& store_;

@@ -1,5 +1,6 @@
 #include "cli/console_ui.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,9 +32,11 @@ void ConsoleUi::showLoading(const LoadingState& s) {
 
 void ConsoleUi::LiveTekst(const std::string& kind, const std::string& message) {
     kinds_.push_back(kind);
-    std::FILE* out = kind == "error" ? stderr : stdout;
-    std::fprintf(out, "%s\n", message.c_str());
-    std::fflush(out);
+    // One line a notice, on stderr, for scripts to read.
+    std::string line = message;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::fprintf(stderr, "notice %s: %s\n", kind.c_str(), line.c_str());
+    std::fflush(stderr);
 }
 
 void ConsoleUi::openUrl(const std::string& url) {

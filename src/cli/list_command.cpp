@@ -152,9 +152,13 @@ int runList(const std::filesystem::path& home, const std::vector<std::string>& a
         printQuery(browser.lastQuery());
         return 0;
     }
+    printList(view);
+    return 0;
+}
+
+void printList(const HeadlessBrowseView& view) {
     std::printf("%s\n", field(view.header).c_str());
     for (const auto& r : view.rows) printRow(r);
-    return 0;
 }
 
 }  // namespace pzr

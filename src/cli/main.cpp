@@ -9,25 +9,20 @@
 #include "cli/list_command.h"
 #include "cli/open_profile.h"
 #include "client/client.h"
-#include "network/auth.h"
+#include "cli/search_command.h"
 
 namespace pzr {
 namespace {
 
 constexpr char kUsage[] =
     "gebruik: pzr-cli [--home MAP] update\n"
+    "       pzr-cli [--home MAP] search --online TEKST\n"
+    "       pzr-cli [--home MAP] find NUMMER\n"
     "  --home MAP   de programmamap (anders $PZR_HOME, anders de map van pzr-cli)\n";
-
-std::filesystem::path executableDir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : exe.parent_path();
-}
 
 int runUpdate(const std::filesystem::path& home) {
     ConsoleUi ui;
-    // Signed as the client in this folder signs.
-    Client client(home, ui, GetMD5(executableDir() / "DERo3"));
+    Client client(home, ui, windowProgramHash());
     if (!openProfile(client)) return 2;
     UpdateRun& run = client.update();
     run.onNewPosts = nullptr;  // a terminal shows no list afterwards
@@ -77,6 +72,9 @@ int main(int argc, char** argv) {
                    ? std::filesystem::path(std::getenv("PZR_HOME"))
                    : executableDir();
     if (rest.size() == 1 && rest[0] == "update") return runUpdate(home);
+    if (rest.size() == 3 && rest[0] == "search" && rest[1] == "--online")
+        return runOnlineSearch(home, rest[2]);
+    if (rest.size() == 2 && rest[0] == "find") return runFind(home, rest[1]);
     if (!rest.empty() && rest[0] == "list")
         return runList(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     std::fputs(kUsage, stderr);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "client/client.h"
+#include "network/auth.h"
 
 namespace pzr {
 
@@ -14,6 +15,16 @@ bool openProfile(Client& client) {
         return false;
     }
     return opened.storeConnected;
+}
+
+std::filesystem::path executableDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+
+std::string windowProgramHash() {
+    return GetMD5(executableDir() / "DERo3");
 }
 
 }  // namespace pzr

@@ -17,9 +17,12 @@ Client::Client(std::filesystem::path programDir, UiPort& ui, std::string appHash
                 MachineId()),
       watchlist_(profile_, store_, ui_, activity_),
       browser_(profile_, store_, tables_, watchlist_, ui_, activity_),
-      update_(requests_, store_, tables_, profile_, ui_, activity_) {
+      update_(requests_, store_, tables_, profile_, ui_, activity_),
+      search_(requests_, store_, browser_, ui_, activity_),
+      advancedSearch_(profile_, browser_) {
     update_.onNewGroups = [this] { browser_.refreshGroupList(); };
     update_.onNewPosts = [this](bool selectFirstNode) { browser_.showNewPosts(selectFirstNode); };
+    browser_.lookUpNumber = [this](const std::string& number) { search_.lookUpNumber(number); };
     // Until the details page exists, opening a post says so.
     browser_.openPost = [this](const Rec_ListNode_Extended& row) {
         ui_.LiveTekst("warn", "Het openen van spot #" + std::to_string(row.ID) +
@@ -64,6 +67,13 @@ bool Client::loggedIn() const {
 
 void Client::startUpdate() {
     if (profile_.hasUser()) update_.TriggerEvents();
+}
+
+void Client::startQuery(bool online) {
+    if (online)
+        search_.searchOnline(browser_.searchText());
+    else
+        browser_.searchLocal();
 }
 
 void Client::catchUp() {

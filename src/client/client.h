@@ -11,6 +11,8 @@
 #include "port/ui_port.h"
 #include "profile/language.h"
 #include "profile/profile.h"
+#include "search/advanced_search.h"
+#include "search/post_search.h"
 #include "store/cache_tables.h"
 #include "store/post_store.h"
 #include "update/update_run.h"
@@ -39,6 +41,8 @@ public:
     Watchlist& watchlist() { return watchlist_; }
     Browser& browser() { return browser_; }
     UpdateRun& update() { return update_; }
+    PostSearch& search() { return search_; }
+    AdvancedSearch& advancedSearch() { return advancedSearch_; }
 
     // ---- Start-up
     struct Opened {
@@ -60,6 +64,9 @@ public:
     void registerLinks(const std::filesystem::path& programFile);
 
     // ---- Whole-program operations
+    // The search box's "Zoek" (or Enter): online with "doorzoek online", else a local
+    // title or post-number search.
+    void startQuery(bool online);
     // Logged in: user name and password both set.
     bool loggedIn() const;
     // "Updaten": nothing without a user.
@@ -102,6 +109,8 @@ private:
     Watchlist watchlist_;
     Browser browser_;
     UpdateRun update_;
+    PostSearch search_;
+    AdvancedSearch advancedSearch_;
     ListChoice handedOver_;
 };
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "base/files.h"
 #include "base/ini.h"
 #include "base/md5.h"
 #include "base/text.h"
@@ -50,6 +51,30 @@ struct CliFixture : ::testing::Test {
     test::Process cli() {
         return test::Process((program / "pzr-cli").string(),
                              {"--home", program.path().string(), "update"}, env());
+    }
+
+    struct Run {
+        std::optional<int> exit;
+        std::vector<std::string> out, err;
+    };
+    // pzr-cli with these arguments to its end; stdout and stderr apart.
+    Run run(const std::vector<std::string>& args) {
+        std::string command = "exec '" + (program / "pzr-cli").string() + "' --home '" +
+                              program.path().string() + "'";
+        for (const std::string& a : args) command += " '" + a + "'";
+        const auto errFile = home / "stderr.txt";
+        test::Process p("/bin/sh", {"-c", command + " 2>'" + errFile.string() + "'"}, env());
+        Run r;
+        while (auto l = p.readLine(30000)) r.out.push_back(*l);
+        r.exit = p.wait();
+        r.err = split(trim(readFile(errFile).value_or("")), '\n');
+        if (r.err.size() == 1 && r.err[0].empty()) r.err.clear();
+        return r;
+    }
+    size_t sent(const std::string& endpoint) {
+        size_t n = 0;
+        for (const std::string& l : server->requestLog()) n += l.find(endpoint) != std::string::npos;
+        return n;
     }
 
     std::string lastLine(test::Process& p) {
@@ -150,4 +175,36 @@ TEST_F(CliFixture, AKilledUpdateLeavesTheStoreAndLastCheckAsTheyWere) {
     lastLine(again);
     EXPECT_EQ(again.wait(), 0);
     EXPECT_EQ(rows(), serverPosts());
+}
+
+TEST_F(CliFixture, OnlineSearchAndNumberLookupPrintTheListWithTheirNotices) {
+    const Run tooShort = run({"search", "--online", "ab"});
+    EXPECT_EQ(tooShort.exit, 1);
+    EXPECT_EQ(tooShort.err,
+              std::vector<std::string>{"notice error: Zoekterm moet minimaal 3 tekens bevatten."});
+    EXPECT_EQ(sent("xml-meta.php"), 0u);
+
+    const Run found = run({"search", "--online", "river"});
+    EXPECT_EQ(found.exit, 0);
+    ASSERT_EQ(found.err.size(), 1u);
+    EXPECT_TRUE(startsWith(found.err[0], "notice succes: Er zijn ")) << found.err[0];
+    ASSERT_GT(found.out.size(), 1u);
+    EXPECT_EQ(found.out[0], "Gevonden resultaten voor \"RIVER\"");
+    EXPECT_EQ(run({"list", "--search", "river"}).out, found.out);
+
+    server->forceBody("MSG Even geduld.");
+    const Run refused = run({"search", "--online", "river"});
+    EXPECT_EQ(refused.exit, 1);
+    EXPECT_EQ(refused.err.front(), "notice error: Even geduld.");
+
+    const std::string id = split(found.out[1], '\t')[0];
+    const Run stored = run({"find", id});  // stored by the search: nothing asked
+    EXPECT_EQ(stored.exit, 0);
+    EXPECT_EQ(sent("xml-findpost.php"), 0u);
+    const Run unknown = run({"find", "123"});
+    EXPECT_EQ(unknown.out, (std::vector<std::string>{
+                               "Gevonden resultaat voor PZR ID #123 (filters genegeerd)",
+                               "Geen spot(s) aangetroffen. Wijzig je zoekterm of update het "
+                               "overzicht."}));
+    EXPECT_EQ(sent("xml-findpost.php?id=123"), 1u);
 }

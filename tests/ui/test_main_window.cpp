@@ -82,7 +82,12 @@ void MainWindowTest::opensAndClosesCleanly() {
 }
 
 void MainWindowTest::takesAHandedOverLink() {
-    ProgramFolder pf;
+    ProgramFolder pf("tester");
+    // A post the store does not have is looked up on the service.
+    const std::string hash = md5FileHex("/proc/self/exe").value_or("");
+    test::RunningDevServer server({"--app-hash", hash, "--posts", "10"});
+    QVERIFY(server.port() != 0);
+    ::setenv("PZR_SERVICE_URL", server.url().c_str(), 1);
     TfrmMain w(StartArguments{});
     w.showMaximized();
     w.showMinimized();
@@ -92,6 +97,12 @@ void MainWindowTest::takesAHandedOverLink() {
              QStringLiteral("Gevonden resultaat voor PZR ID #12345 (filters genegeerd)"));
     QVERIFY(!w.isMinimized());
     QVERIFY(w.isMaximized());  // restored as it was
+    const auto log = server.requestLog();
+    QCOMPARE(std::count_if(log.begin(), log.end(),
+                           [](const std::string& l) {
+                               return l.find("xml-findpost.php?id=12345") != std::string::npos;
+                           }),
+             1);
 }
 
 void MainWindowTest::missingIconEndsStartUpByName() {
