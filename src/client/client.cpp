@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "base/clock.h"
+#include "base/text.h"
 #include "client/protocol_registration.h"
 #include "client/read_reg.h"
 #include "network/machine_id.h"
@@ -74,6 +75,12 @@ void Client::startQuery(bool online) {
         search_.searchOnline(browser_.searchText());
     else
         browser_.searchLocal();
+}
+
+void Client::searchMember(const std::string& name) {
+    if (trim(name).empty()) return;
+    // The member profiles come with a later version.
+    ui_.LiveTekst("warn", "Zoeken naar gebruikers komt in een volgende versie van PZR.");
 }
 
 void Client::catchUp() {

@@ -67,6 +67,8 @@ public:
     // The search box's "Zoek" (or Enter): online with "doorzoek online", else a local
     // title or post-number search.
     void startQuery(bool online);
+    // "Zoek naar een gebruiker ..": the trimmed name to the member search.
+    void searchMember(const std::string& name);
     // Logged in: user name and password both set.
     bool loggedIn() const;
     // "Updaten": nothing without a user.

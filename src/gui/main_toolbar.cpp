@@ -122,7 +122,9 @@ void MainToolbar::buildMenus() {
     connect(upd, &QAction::triggered, this, [this] { startUpdate(); });
     connect(prog->addAction("Catchup"), &QAction::triggered, this, [this] { client_.catchUp(); });
     prog->addAction("Configuratie")->setEnabled(false);
-    prog->addAction("Zoeken naar gebruikers")->setEnabled(false);
+    QAction* users = prog->addAction("Zoeken naar gebruikers");
+    users->setObjectName("menu.usersearch");
+    actions_["menu.usersearch"] = users;
     connect(prog->addAction("Afsluiten"), &QAction::triggered, &window_, &QWidget::close);
 
     QMenu* opt = window_.menuBar()->addMenu("Opties");

@@ -21,6 +21,7 @@
 #include "gui/navigation_panel.h"
 #include "gui/post_list.h"
 #include "gui/post_list_part.h"
+#include "gui/search_part.h"
 #include "gui/tray_icon.h"
 #include "gui/update_part.h"
 #include "gui/window_state.h"
@@ -70,6 +71,7 @@ TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
 
     livePanel_ = new LivePanel(PageControl_, client_->profile().settings());
     update_ = new UpdatePart(*this, *client_, *toolbar_, programDir_);
+    new SearchPart(*this, *client_, *navigation_, *toolbar_);
     tray_ = new TrayIcon(this, programDir_);
     tray_->bringToFront = [this] { bringToFront(); };
     tray_->forcedClose = [this] { forcedClose(); };

@@ -121,6 +121,7 @@ QWidget* NavigationPanel::buildSearch() {
     Zoeken_->setPlaceholderText("Zoeken");
     ZoekButton_ = new QPushButton("Zoek", box);
     ZoekButton_->setObjectName("ZoekButton");
+    ZoekButton_->setToolTip("Zoeken !");
     row->addWidget(Zoeken_, 1);
     row->addWidget(ZoekButton_);
     v->addLayout(row);
@@ -128,20 +129,22 @@ QWidget* NavigationPanel::buildSearch() {
     Filter1_->setObjectName("Filter1");
     Filter4_ = new QRadioButton("doorzoek online", box);
     Filter4_->setObjectName("Filter4");
+    Filter1_->setToolTip("Zoek naar titels");
+    Filter4_->setToolTip("Doorzoek de hele PZR database !");
     Filter1_->setChecked(true);
-    Filter4_->setEnabled(false);  // the online search comes with its own release
     auto* choices = new QVBoxLayout;
     choices->setSpacing(0);
     choices->addWidget(Filter1_);
     choices->addWidget(Filter4_);
     v->addLayout(choices);
-    advanced_ = new QLabel("<u>klik voor geavanceerde zoekopdrachten</u>", box);
+    advanced_ = new QLabel("<a href=\"#\">klik voor geavanceerde zoekopdrachten</a>", box);
+    advanced_->setObjectName("Label1");
     advanced_->setWordWrap(true);
-    advanced_->setEnabled(false);
     v->addWidget(advanced_);
-    auto search = [this] {
-        if (!client_.activity().listBusy) client_.browser().searchLocal();
-    };
+    connect(advanced_, &QLabel::linkActivated, this, [this] {
+        if (openAdvancedSearch) openAdvancedSearch();
+    });
+    auto search = [this] { client_.startQuery(Filter4_->isChecked()); };
     connect(Zoeken_, &QLineEdit::returnPressed, this, search);
     connect(ZoekButton_, &QPushButton::clicked, this, search);
     return box;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 #include <map>
 
 #include "browse/browse_view.h"
@@ -43,6 +44,9 @@ public:
     void applySettings();
     void collapse();
     void expand();
+
+    // The link "klik voor geavanceerde zoekopdrachten".
+    std::function<void()> openAdvancedSearch;
 
 private:
     QWidget* buildSearch();

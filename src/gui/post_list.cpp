@@ -3,14 +3,11 @@
 #include <QPainter>
 
 #include "art_manifest.h"
+#include "gui/qt_helpers.h"
 
 namespace pzr {
 
 using namespace art;
-
-QColor colourRef(uint32_t bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 void PostListModel::setRows(std::vector<Rec_ListNode_Extended> rows, bool enabled) {
     beginResetModel();

@@ -67,6 +67,5 @@ private:
     std::array<art::ArtStrip, 4> icons_;
 };
 
-QColor colourRef(uint32_t bgr);  // 0x00BBGGRR
 
 }  // namespace pzr

@@ -1,7 +1,9 @@
 #pragma once
+#include <QColor>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace pzr {
@@ -9,6 +11,11 @@ namespace pzr {
 // A core text (UTF-8) for a widget.
 inline QString q(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// A colour of the core, 0x00BBGGRR.
+inline QColor colourRef(uint32_t bgr) {
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
 // Sizes follow the base font size; below 6 points a text would not be readable.

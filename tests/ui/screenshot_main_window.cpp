@@ -8,6 +8,7 @@
 
 #include "browse/list_cells.h"
 #include "gui/main_window.h"
+#include "gui/search_part.h"
 
 namespace {
 
@@ -43,6 +44,19 @@ int main(int argc, char** argv) {
     w.liveNotice("succes", "Zo ziet een live notificatie eruit.");
     settle(400);
     ok = w.grab().save(out + "/live-notice.png") && ok;
+
+    // The advanced search: two words in OR mode, one format ticked.
+    auto* advanced = w.findChild<pzr::AdvancedSearchWindow*>("frmAdvSearch");
+    advanced->showOverMainWindow();
+    auto& search = w.client().advancedSearch();
+    search.setWords("de the");
+    search.setAnyWord(true);
+    for (size_t i = 0; i < search.nodes().size(); ++i)
+        if (search.nodes()[i].data.Caption == "DivX") search.toggle(int(i));
+    advanced->showChoices();
+    settle(400);
+    ok = advanced->grab().save(out + "/advanced-search.png") && ok;
+    ok = w.grab().save(out + "/advanced-results.png") && ok;
     w.close();
     return ok ? 0 : 1;
 }

@@ -1,5 +1,8 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +18,7 @@
 #include "base/md5.h"
 #include "gui/main_window.h"
 #include "gui/post_list_part.h"
+#include "gui/qt_helpers.h"
 #include "support/devserver_process.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
@@ -62,6 +66,7 @@ private slots:
     void tooltipsShowMarkupAsText();
     void eachListKindKeepsItsColumns();
     void copiesTheFocusedPost();
+    void searchWindowsOpenFromTheirLinks();
 };
 
 void MainWindowTest::opensAndClosesCleanly() {
@@ -277,6 +282,31 @@ void MainWindowTest::copiesTheFocusedPost() {
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("4242"));
     w.postList().copyFocused(false);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("bestand.nzb"));
+}
+
+void MainWindowTest::searchWindowsOpenFromTheirLinks() {
+    ProgramFolder pf;
+    TfrmMain w(StartArguments{});
+    w.show();
+    QVERIFY(w.findChild<QRadioButton*>("Filter4")->isEnabled());
+    auto* advanced = w.findChild<QDialog*>("frmAdvSearch");
+    QVERIFY(advanced && !advanced->isVisible());
+    emit w.findChild<QLabel*>("Label1")->linkActivated("#");
+    QVERIFY(advanced->isVisible());
+    // "herstellen" fills the main list under the advanced header, and leaves the list
+    // the window came from as the current one.
+    QTest::mouseClick(advanced->findChild<QPushButton*>("Button2"), Qt::LeftButton);
+    QCOMPARE(w.findChild<QLabel*>("ListHeader")->text(),
+             QStringLiteral("Geavanceerde zoekresultaten"));
+    QCOMPARE(advanced->findChild<QLabel*>("StatusText")->text(),
+             QStringLiteral("Er zijn geen resultaat gevonden. Pas zoekcriteria aan."));
+    QCOMPARE(QString::fromStdString(w.browser().CurrentHeader()), QStringLiteral("Overzicht"));
+    advanced->close();
+    QVERIFY(!advanced->isVisible());
+
+    w.action("menu.usersearch")->trigger();
+    auto* users = w.findChild<QDialog*>("frmSearch");
+    QVERIFY(users->isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)
