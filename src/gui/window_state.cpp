@@ -31,7 +31,8 @@ ColumnLayout readColumnLayout(const IniFile& ini, ListKind kind,
         l.width[c] = int(ini.readInteger(sec, "colw" + std::to_string(c), defaultWidths[c]));
     }
     l.SortCol = int(ini.readInteger(sec, "SortCol", 1));
-    l.SortDir = int(ini.readInteger(sec, "SortDir", 0));
+    // A new profile shows the newest posts first.
+    l.SortDir = int(ini.readInteger(sec, "SortDir", 1));
     return l;
 }
 

@@ -20,7 +20,7 @@ struct ColumnLayout {
     std::array<int, kPersistedColumns> position{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};  // display position
     std::array<int, kPersistedColumns> width{};
     int SortCol = 1;
-    int SortDir = 0;  // 0 ascending, 1 descending
+    int SortDir = 1;  // 0 ascending, 1 descending (the newest first)
 };
 
 ColumnLayout readColumnLayout(const IniFile& ini, ListKind kind,

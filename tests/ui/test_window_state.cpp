@@ -50,9 +50,11 @@ TEST(WindowState, EachListKindKeepsItsOwnColumns) {
     ASSERT_TRUE(wl.has_value());
     EXPECT_EQ(wl->width, defaults);
     EXPECT_EQ(wl->SortCol, 1);
+    EXPECT_EQ(wl->SortDir, 1);  // none stored: the newest first
 
     wl->width[4] = 333;
     wl->SortCol = 2;
+    wl->SortDir = 0;
     auto back = switchColumnLayout(p, kWatchlistList, *wl, kOrdinaryList, defaults);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->position, ordinary.position);
@@ -63,6 +65,7 @@ TEST(WindowState, EachListKindKeepsItsOwnColumns) {
     auto wlAgain = switchColumnLayout(p, kOrdinaryList, *back, kWatchlistList, defaults);
     EXPECT_EQ(wlAgain->width[4], 333);
     EXPECT_EQ(wlAgain->SortCol, 2);
+    EXPECT_EQ(wlAgain->SortDir, 0);  // a stored ascending order stays
     EXPECT_FALSE(switchColumnLayout(p, kWatchlistList, *wlAgain, kWatchlistList, defaults).has_value());
 }
 
