@@ -1,5 +1,6 @@
 // Building the post list against running the same SQL alone, in one run, on a
-// generated store of 200 000 posts with the default filters.
+// generated store of 200 000 posts with the default filters; the title search both
+// reading every title and narrowed by the title index (the two must list the same posts).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "browse/browser.h"
 #include "browse/categories.h"
 #include "browse/headless_view.h"
+#include "browse/list_query.h"
 #include "browse/menu_tree.h"
 #include "port/ui_port.h"
 #include "profile/profile.h"
@@ -160,12 +162,31 @@ void BuildListOverview(benchmark::State& state) {
 
 constexpr char kTitleSearch[] = "nummer 1234";
 
-void BareTitleSearchSql(benchmark::State& state, bool fetch) {
+// The title search's statement, reading every title or narrowed by the title index.
+pzr::SqlStatement titleSearchSql(World& w, bool withIndex) {
+    pzr::ListFilters f = pzr::ListFilters::from(w.profile.settings());
+    f.titleIndex = withIndex;
+    if (withIndex) w.store.syncTitleIndex();
+    return pzr::composeListQuery("X", "", "Overzicht", kTitleSearch, f, w.browser.tree(),
+                                 pzr::MenuTree::kOverview)
+        .statement;
+}
+
+std::vector<int64_t> ids(World& w, const pzr::SqlStatement& st) {
+    std::vector<int64_t> out;
+    pzr::Query q = w.store.query(st);
+    while (q.next()) out.push_back(q.integer("ID"));
+    return out;
+}
+
+void BareTitleSearchSql(benchmark::State& state, bool withIndex) {
     World& w = world();
-    w.browser.clickNode(pzr::MenuTree::kOverview);
-    w.view.search = kTitleSearch;
-    w.browser.searchLocal();
-    runBare(w.store.handle(), w.browser.lastQuery(), fetch, state);
+    const pzr::SqlStatement st = titleSearchSql(w, withIndex);
+    if (ids(w, st) != ids(w, titleSearchSql(w, !withIndex))) {
+        state.SkipWithError("the index and the scan list different posts");
+        return;
+    }
+    runBare(w.store.handle(), st, true, state);
 }
 
 void BuildListTitleSearch(benchmark::State& state) {
@@ -181,7 +202,7 @@ void BuildListTitleSearch(benchmark::State& state) {
 BENCHMARK_CAPTURE(BareOverviewSql, step, false)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BareOverviewSql, fetch, true)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BuildListOverview)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BareTitleSearchSql, step, false)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BareTitleSearchSql, fetch, true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BareTitleSearchSql, like_scan, false)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BareTitleSearchSql, title_index, true)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BuildListTitleSearch)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_MAIN();

@@ -150,8 +150,10 @@ void Browser::BuildList(const std::string& listKey, const std::string& subKey,
 
     const auto start = std::chrono::steady_clock::now();
     const Settings& settings = profile_.settings();
-    ListQuery q = composeListQuery(listKey, subKey, header, nav_->searchText(),
-                                   ListFilters::from(settings), tree_, selected_);
+    ListFilters filters = ListFilters::from(settings);
+    filters.titleIndex = titleIndexReady();
+    ListQuery q = composeListQuery(listKey, subKey, header, nav_->searchText(), filters, tree_,
+                                   selected_);
     const uint32_t colour = q.header == "Nieuw binnen" ? kNewArrivalsHeaderColour : kHeaderColour;
     rows_.clear();
     list_->showHeader(q.header, colour);
@@ -194,6 +196,16 @@ void Browser::showBuiltRows(uint32_t headerColour) {
         listEnabled_ = true;
     list_->showRows(rows_, listEnabled_);
     list_->showOverviewPage(headerColour);
+}
+
+bool Browser::titleIndexReady() {
+    if (!store_.hasTitleIndex() || trim(nav_->searchText()).empty()) return false;
+    try {
+        store_.syncTitleIndex();  // clean-up or another program may have changed titles
+        return true;
+    } catch (const StoreError&) {
+        return false;  // the search reads every title instead
+    }
 }
 
 void Browser::rebuildList() {

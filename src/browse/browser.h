@@ -119,6 +119,8 @@ private:
     // The list key "New": the overview.
     void showOverview();
     void newOnlyOff();
+    // A title search may use the title index: it is there and brought up to date.
+    bool titleIndexReady();
     // The rows just read, shown: category header rows when sorted by "Cat", the
     // no-results row for none.
     void showBuiltRows(uint32_t headerColour);

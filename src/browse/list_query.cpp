@@ -154,7 +154,17 @@ ListQuery composeListQuery(std::string_view listKey, std::string_view subKey, st
     if (!subKey.empty()) conds.push_back(like("Groups", "%|" + std::string(subKey) + "|%"));
     for (const std::string& part : split(trim(f.GlobalFilter), ';'))
         if (!part.empty()) conds.push_back(like("Poster", "%" + part + "%", true));
-    if (!search.text.empty()) conds.push_back(like("Title", "%" + search.text + "%"));
+    bool narrowed = false;
+    if (!search.text.empty()) {
+        const std::string pattern = "%" + search.text + "%";
+        conds.push_back(like("Title", pattern));
+        // The index finds candidates (a superset: it folds case beyond ASCII); the plain
+        // LIKE above keeps exactly the rows a scan would.
+        if (f.titleIndex && titleIndexCanAnswer(pattern)) {
+            conds.push_back({"ID IN (SELECT rowid FROM PZRTitles WHERE Title LIKE ?)", {pattern}});
+            narrowed = true;
+        }
+    }
     if (key.category != 'X') conds.push_back({"Cat = ?", {categoryValue(key.category)}});
 
     std::vector<SqlCondition> alternatives;
@@ -177,9 +187,24 @@ ListQuery composeListQuery(std::string_view listKey, std::string_view subKey, st
 
     SqlCondition where = join(conds, " AND ");
     where.params.emplace_back(std::in_place_type<int64_t>, std::clamp(f.MaxPostsN, 0, 2000));
-    q.statement = {"SELECT * FROM PZRPosts WHERE " + where.sql + " ORDER BY Updated DESC LIMIT 0,?",
-                   std::move(where.params)};
+    // Posts updated at the same second come newest number first, whichever way the rows
+    // are found. With the index the few candidates are sorted rather than walking the
+    // Updated index for them.
+    const char* order = narrowed ? " ORDER BY +Updated DESC, ID DESC LIMIT 0,?"
+                                 : " ORDER BY Updated DESC, ID DESC LIMIT 0,?";
+    q.statement = {"SELECT * FROM PZRPosts WHERE " + where.sql + order, std::move(where.params)};
     return q;
+}
+
+bool titleIndexCanAnswer(std::string_view pattern) {
+    int run = 0;
+    for (unsigned char c : pattern) {
+        if (c == '%' || c == '_')
+            run = 0;
+        else if ((c & 0xC0) != 0x80 && ++run >= 3)  // counts characters, not bytes
+            return true;
+    }
+    return false;
 }
 
 SqlStatement newPostCountQuery(const MenuTree& tree, int node, const ListFilters& f) {

@@ -50,6 +50,7 @@ struct ListFilters {
     int64_t Cutoff = 0;
     std::string GlobalFilter;
     int MaxPostsN = 500;
+    bool titleIndex = false;  // the store's title index is there and up to date
 
     static ListFilters from(const Settings& s);
 };
@@ -65,6 +66,10 @@ struct ListQuery {
 ListQuery composeListQuery(std::string_view listKey, std::string_view subKey, std::string header,
                            std::string_view searchBox, const ListFilters& filters,
                            const MenuTree& tree, int selected);
+
+// Whether the title index can answer a LIKE pattern: it needs three characters in a
+// row that are not wildcards.
+bool titleIndexCanAnswer(std::string_view pattern);
 
 // The new-post count of a tree node, read from column "n".
 SqlStatement newPostCountQuery(const MenuTree& tree, int node, const ListFilters& filters);

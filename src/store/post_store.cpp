@@ -16,6 +16,61 @@ constexpr const char* kSchemaSql =
     "create index if not exists updatedindex ON PZRPosts (Updated);"
     "create index if not exists tagindex ON PZRPosts (Tags);";
 
+// The title index: trigram substrings of every title, so a title search need not read
+// every post. It reads the titles from PZRPosts (no second copy). The triggers note every
+// change of a title in PZRTitlesPending, whoever writes the file (this version or another);
+// the notes go into the index in one statement when a transaction ends, which is many
+// times faster than one index change per row. A program that does not know the index
+// reads and writes the store as before.
+constexpr const char* kTitleIndexSql =
+    // Triggers left by a dropped index would stop every write: they go first.
+    "DROP TRIGGER IF EXISTS PZRTitlesBeforeInsert; DROP TRIGGER IF EXISTS PZRTitlesAfterInsert;"
+    "DROP TRIGGER IF EXISTS PZRTitlesAfterDelete; DROP TRIGGER IF EXISTS PZRTitlesAfterUpdate;"
+    "DROP TABLE IF EXISTS PZRTitlesPending;"
+    "CREATE VIRTUAL TABLE PZRTitles USING fts5(Title, tokenize='trigram', "
+    "content='PZRPosts', content_rowid='ID', detail='none');"
+    // Op 0 takes the words of a title out of the index, 1 puts them in.
+    "CREATE TABLE PZRTitlesPending (Seq INTEGER PRIMARY KEY, ID INTEGER, Title TEXT, Op INTEGER);"
+    // A REPLACE deletes the old row without delete triggers: its title is noted first.
+    "CREATE TRIGGER PZRTitlesBeforeInsert BEFORE INSERT ON PZRPosts BEGIN "
+    "INSERT INTO PZRTitlesPending (ID, Title, Op) SELECT ID, Title, 0 FROM PZRPosts "
+    "WHERE ID = new.ID; END;"
+    "CREATE TRIGGER PZRTitlesAfterInsert AFTER INSERT ON PZRPosts BEGIN "
+    "INSERT INTO PZRTitlesPending (ID, Title, Op) VALUES (new.ID, new.Title, 1); END;"
+    "CREATE TRIGGER PZRTitlesAfterDelete AFTER DELETE ON PZRPosts BEGIN "
+    "INSERT INTO PZRTitlesPending (ID, Title, Op) VALUES (old.ID, old.Title, 0); END;"
+    "CREATE TRIGGER PZRTitlesAfterUpdate AFTER UPDATE OF ID, Title ON PZRPosts BEGIN "
+    "INSERT INTO PZRTitlesPending (ID, Title, Op) VALUES (old.ID, old.Title, 0); "
+    "INSERT INTO PZRTitlesPending (ID, Title, Op) VALUES (new.ID, new.Title, 1); END;"
+    "INSERT INTO PZRTitles(PZRTitles) VALUES ('rebuild');";
+
+// The noted title changes into the index, in the order they were made.
+constexpr const char* kTitleSyncSql =
+    "INSERT INTO PZRTitles(PZRTitles, rowid, Title) "
+    "SELECT CASE Op WHEN 0 THEN 'delete' END, ID, Title FROM PZRTitlesPending ORDER BY Seq;"
+    "DELETE FROM PZRTitlesPending;";
+
+bool hasTable(sqlite3* db, const char* name) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
+    const bool found = sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_finalize(s);
+    return found;
+}
+
+// Adds the title index to a store without one, in one transaction; false when this
+// SQLite cannot (then title searches read every title, as before).
+bool ensureTitleIndex(sqlite3* db) {
+    if (hasTable(db, "PZRTitles") && hasTable(db, "PZRTitlesPending")) return true;
+    if (sqlite3_exec(db, "SAVEPOINT titleindex", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    const bool ok = sqlite3_exec(db, kTitleIndexSql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_exec(db, ok ? "RELEASE titleindex" : "ROLLBACK TO titleindex; RELEASE titleindex",
+                 nullptr, nullptr, nullptr);
+    return ok;
+}
+
 struct Finalizer {
     sqlite3_stmt* st;
     ~Finalizer() { sqlite3_finalize(st); }
@@ -101,6 +156,21 @@ void PostStore::connect(const std::filesystem::path& dbFile) {
     }
     db_ = db;
     file_ = dbFile;
+    titleIndex_ = ensureTitleIndex(db);
+    syncTitleIndex();  // what another program wrote since
+}
+
+void PostStore::syncTitleIndex() {
+    if (!titleIndex_) return;
+    // Outside a transaction the two statements must not be parted.
+    const bool own = !inTransaction();
+    if (own) sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, kTitleSyncSql, nullptr, nullptr, &err);
+    std::string why = err ? err : "";
+    sqlite3_free(err);
+    if (own) sqlite3_exec(db_, rc == SQLITE_OK ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw StoreError("zoekindex bijwerken: " + why);
 }
 
 void PostStore::disconnect() {
@@ -236,8 +306,10 @@ void PostStore::TransActionHandler(bool on) {
     if (!db_) return;
     if (on && !inTransaction())
         exec({"BEGIN DEFERRED TRANSACTION", {}});
-    else if (!on && inTransaction())
+    else if (!on && inTransaction()) {
+        syncTitleIndex();
         exec({"COMMIT", {}});
+    }
 }
 
 bool PostStore::inTransaction() const {

@@ -93,6 +93,8 @@ public:
     void connect(const std::filesystem::path& dbFile);
     void disconnect();
     bool connected() const { return db_ != nullptr; }
+    // The trigram index of the titles (PZRTitles) is there to narrow title searches.
+    bool hasTitleIndex() const { return db_ && titleIndex_; }
     const std::filesystem::path& file() const { return file_; }
 
     void exec(const SqlStatement& st);
@@ -104,6 +106,10 @@ public:
     // executes every queued statement exactly once, in order.
     void FeedMeSQL(const SqlStatement& st);
     void FeedMeSQL();  // runs what is queued
+
+    // The title changes noted since into the title index; a commit does it by itself.
+    // The index may be read only after this (it would name posts deleted since).
+    void syncTitleIndex();
 
     // true: begin a deferred transaction unless one is open; false: commit the open one.
     void TransActionHandler(bool on);
@@ -130,6 +136,7 @@ private:
 
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
+    bool titleIndex_ = false;
     std::mutex updateLock_;
     std::mutex queueMutex_;
     std::deque<SqlStatement> queue_;

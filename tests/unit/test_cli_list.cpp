@@ -67,8 +67,9 @@ TEST_F(CliList, QueryWithItsValues) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "SELECT * FROM PZRPosts WHERE Status IN (0,1,2,3,-1) AND Title LIKE ? "
-                         "ORDER BY Updated DESC LIMIT 0,?",
-                         "?1 = '%IT''S%'", "?2 = 500"}));
+                         "AND ID IN (SELECT rowid FROM PZRTitles WHERE Title LIKE ?) "
+                         "ORDER BY +Updated DESC, ID DESC LIMIT 0,?",
+                         "?1 = '%IT''S%'", "?2 = '%IT''S%'", "?3 = 500"}));
 }
 
 TEST_F(CliList, UnknownChoicesAndArguments) {

@@ -1,0 +1,146 @@
+// The trigram index of the titles answers title searches exactly as reading every
+// title would, and stays in step with every writer of the store.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <random>
+
+#include "base/ini.h"
+#include "browse/list_query.h"
+#include "browse/menu_tree.h"
+#include "store/post_store.h"
+#include "support/temp_dir.h"
+
+using namespace pzr;
+
+namespace {
+
+// Letters that fold differently for ASCII-only LIKE and the index, LIKE wildcards,
+// quotes and spaces.
+const std::vector<std::string> kPieces = {"a", "b", "A", "B", "x", "é", "É", "ß", "%",
+                                          "_", " ", "'", "\"", "ab", "AB", "xé", "rivier"};
+
+struct GeneratedStore {
+    test::IsolatedHome home;
+    test::TempDir dir;
+    PostStore store;
+    MenuTree tree = MenuTree::fromProfile(IniFile::parse("[Filter_0]\n[Filter_1]\n[Filter_2]\n[Filter_3]\n"));
+    std::mt19937 rng{20261214};
+
+    GeneratedStore() {
+        store.connect(dir / "posts.pzrdb");
+        EXPECT_TRUE(store.hasTitleIndex());
+    }
+    size_t below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); }
+    std::string text(size_t maxPieces) {
+        std::string t;
+        for (size_t i = 0, n = below(maxPieces + 1); i < n; ++i) t += kPieces[below(kPieces.size())];
+        return t;
+    }
+    // Written as an update packet writes: whole rows replaced.
+    void write(int64_t id) {
+        store.exec({"REPLACE INTO PZRPosts VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                    {id, std::to_string(int(below(6)) - 2), std::string("f"), text(8),
+                     std::string("p"), std::string("l"), int64_t(1000 + below(50)),
+                     std::string("|1|"), int64_t(below(4)), int64_t(0), int64_t(below(40)),
+                     int64_t(500), std::string("|a0|"), std::string()}});
+    }
+    std::string searchText() {
+        if (below(2) == 0) return text(4);
+        // A piece of a stored title, with its ASCII case changed here and there.
+        Query q = store.query({"SELECT Title FROM PZRPosts ORDER BY random() LIMIT 1", {}});
+        std::string t = q.next() ? q.text("Title") : "";
+        if (t.empty()) return t;
+        const size_t from = below(t.size()), len = 1 + below(8);
+        std::string piece = t.substr(from, len);
+        for (char& c : piece)
+            if (below(2) && c >= 'a' && c <= 'z') c = char(c - 32);
+        return piece;
+    }
+    std::vector<int64_t> ids(const std::string& box, bool withIndex) {
+        ListFilters f;
+        f.showDeleted = below(2) == 0;
+        f.MaxPostsN = 30;  // cut inside runs of equal Updated
+        f.titleIndex = withIndex;
+        if (withIndex) store.syncTitleIndex();
+        const ListQuery lq = composeListQuery("X", "", "h", box, f, tree, MenuTree::kOverview);
+        std::vector<int64_t> out;
+        Query q = store.query(lq.statement);
+        while (q.next()) out.push_back(q.integer("ID"));
+        return out;
+    }
+    std::string indexCheck() {
+        store.syncTitleIndex();
+        char* err = nullptr;
+        const int rc = sqlite3_exec(store.handle(),
+                                    "INSERT INTO PZRTitles(PZRTitles) VALUES ('integrity-check')",
+                                    nullptr, nullptr, &err);
+        std::string out = rc == SQLITE_OK ? "ok" : (err ? err : "failed");
+        sqlite3_free(err);
+        return out;
+    }
+};
+
+void expectSameRows(GeneratedStore& g, int searches) {
+    for (int i = 0; i < searches; ++i) {
+        const std::string box = g.searchText();
+        std::mt19937 again = g.rng;  // both runs draw the same filters
+        const auto plain = g.ids(box, false);
+        g.rng = again;
+        ASSERT_EQ(g.ids(box, true), plain) << "search text: [" << box << "]";
+    }
+}
+
+}  // namespace
+
+TEST(TitleIndex, AnswersExactlyAsAScanThroughWritesAndDeletes) {
+    GeneratedStore g;
+    g.store.TransActionHandler(true);
+    for (int64_t id = 1; id <= 1500; ++id) g.write(id);
+    g.store.TransActionHandler(false);
+    expectSameRows(g, 300);
+
+    // Packets replace rows with new titles, clean-up deletes old ones.
+    for (int i = 0; i < 400; ++i) g.write(1 + int64_t(g.below(2000)));
+    g.store.exec({"DELETE FROM PZRPosts WHERE Updated < ?", {int64_t(8)}});
+    EXPECT_EQ(g.indexCheck(), "ok");
+    expectSameRows(g, 300);
+}
+
+TEST(TitleIndex, WhereTheIndexCannotAnswerTheScanRuns) {
+    const std::pair<const char*, bool> cases[] = {
+        {"%ab%", false}, {"%a_b%", false}, {"%abc%", true}, {"%éé%", false},
+        {"%ééé%", true},  {"%a%bcd%", true}, {"%%%", false}};
+    for (const auto& [pattern, answers] : cases)
+        EXPECT_EQ(titleIndexCanAnswer(pattern), answers) << pattern;
+}
+
+// Another program (an older client without the index) writes the same file: the index
+// follows, and that program reads the store as before.
+TEST(TitleIndex, StoresStayUsableByAProgramWithoutTheIndex) {
+    GeneratedStore g;
+    for (int64_t id = 1; id <= 300; ++id) g.write(id);
+    const auto file = g.store.file();
+    g.store.disconnect();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    const char* olderWork =
+        "create table if not exists PZRPosts (ID integer primary key, Status varchar(5), "
+        "FName varchar(64), Title varchar(128), Poster varchar(64), Link varchar(128), "
+        "Stamp integer, Groups varchar(64), Cat smallint, SCat smallint, Updated integer, "
+        "Rating integer, Tags varchar(96), Tag varchar(60));"
+        "REPLACE INTO PZRPosts VALUES (7,'0','f','Een nieuwe abc titel','p','l',1,'',0,0,99,0,'','');"
+        "DELETE FROM PZRPosts WHERE ID BETWEEN 20 AND 40;"
+        "SELECT count(*) FROM PZRPosts;";
+    EXPECT_EQ(sqlite3_exec(other, olderWork, nullptr, nullptr, nullptr), SQLITE_OK);
+    // A store that never had the index gets it at the next opening.
+    EXPECT_EQ(sqlite3_exec(other, "DROP TABLE PZRTitles", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    g.store.connect(file);
+    ASSERT_TRUE(g.store.hasTitleIndex());
+    EXPECT_EQ(g.indexCheck(), "ok");
+    EXPECT_EQ(g.ids("NIEUWE ABC", true), std::vector<int64_t>{7});
+    expectSameRows(g, 100);
+}
