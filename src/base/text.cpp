@@ -132,4 +132,30 @@ bool startsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
+namespace {
+
+size_t findIgnoreCaseAscii(std::string_view text, std::string_view what, size_t from) {
+    if (what.empty() || text.size() < what.size()) return std::string_view::npos;
+    for (size_t p = from; p + what.size() <= text.size(); ++p)
+        if (equalsIgnoreCaseAscii(text.substr(p, what.size()), what)) return p;
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+void replaceAllIgnoreCaseAscii(std::string& text, std::string_view from, std::string_view to) {
+    size_t p = findIgnoreCaseAscii(text, from, 0);
+    if (p == std::string::npos) return;
+    std::string out;
+    out.reserve(text.size());
+    size_t done = 0;
+    for (; p != std::string::npos; p = findIgnoreCaseAscii(text, from, done)) {
+        out.append(text, done, p - done);
+        out += to;
+        done = p + from.size();
+    }
+    out.append(text, done);
+    text = std::move(out);
+}
+
 }  // namespace pzr

@@ -32,4 +32,8 @@ std::string cutUtf8(std::string_view s, size_t n);
 
 bool startsWith(std::string_view s, std::string_view prefix);
 
+// Every occurrence of `from` (ASCII letters in either case) replaced by `to`, in one
+// pass from the left: a replacement is never searched again.
+void replaceAllIgnoreCaseAscii(std::string& text, std::string_view from, std::string_view to);
+
 }  // namespace pzr

@@ -8,30 +8,6 @@
 namespace pzr {
 namespace {
 
-// Every entity starts with "&" or "<", which have no case.
-size_t findIgnoreCase(std::string_view text, std::string_view entity, size_t from) {
-    for (size_t p = text.find(entity[0], from); p != std::string_view::npos;
-         p = text.find(entity[0], p + 1))
-        if (equalsIgnoreCaseAscii(text.substr(p, entity.size()), entity)) return p;
-    return std::string_view::npos;
-}
-
-// One pass, left to right: a replacement is never searched again.
-void replaceAllIgnoreCase(std::string& text, std::string_view from, std::string_view to) {
-    size_t p = findIgnoreCase(text, from, 0);
-    if (p == std::string::npos) return;
-    std::string out;
-    out.reserve(text.size());
-    size_t done = 0;
-    for (; p != std::string::npos; p = findIgnoreCase(text, from, done)) {
-        out.append(text, done, p - done);
-        out += to;
-        done = p + from.size();
-    }
-    out.append(text, done);
-    text = std::move(out);
-}
-
 void replaceFirst(std::string& text, std::string_view from, std::string_view to) {
     if (size_t p = text.find(from); p != std::string::npos) text.replace(p, from.size(), to);
 }
@@ -52,7 +28,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kEntities
 std::string HTMLDecode(std::string text) {
     // Most titles hold no markup at all: the list is built from hundreds of them.
     if (text.find_first_of("&<") == std::string::npos) return text;
-    for (const auto& [from, to] : kEntities) replaceAllIgnoreCase(text, from, to);
+    for (const auto& [from, to] : kEntities) replaceAllIgnoreCaseAscii(text, from, to);
     return text;
 }
 
