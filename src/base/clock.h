@@ -10,4 +10,12 @@ int64_t unixNow();
 // stamps (clean-up limit, optimisation, rating check) are kept this way.
 int64_t localNowAsUnix();
 
+// a - b for stamps and durations, held at the ends of the range: a stamp from a
+// hand-edited or damaged profile file must not overflow the arithmetic.
+inline int64_t timeDiff(int64_t a, int64_t b) {
+    int64_t d;
+    if (!__builtin_sub_overflow(a, b, &d)) return d;
+    return b < 0 ? INT64_MAX : INT64_MIN;
+}
+
 }  // namespace pzr

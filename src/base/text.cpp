@@ -122,8 +122,12 @@ std::vector<std::string> split(std::string_view s, char sep) {
 std::string cutUtf8(std::string_view s, size_t n) {
     size_t i = 0;
     for (size_t count = 0; i < s.size() && count < n; ++count) {
-        ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+        // A lead byte takes at most three continuation bytes; any further one is a
+        // character of its own, so broken text cannot stretch the cut.
+        const auto lead = static_cast<unsigned char>(s[i++]);
+        int follow = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        while (follow-- > 0 && i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+            ++i;
     }
     return std::string(s.substr(0, i));
 }

@@ -63,7 +63,7 @@ std::string RequestLayer::GetData(const std::string& url) {
     std::string reply = worker->State == TConnThread::kFailed ? "CONN_TIMEOUT" : worker->Data;
     worker.reset();
 
-    reply = applyTokens(std::move(reply));
+    reply = applyReplyTokens(std::move(reply), ui_);
     ui_.LoadScreen(false);
     if (MailCheckDue) {
         MailCheckDue = false;
@@ -74,29 +74,29 @@ std::string RequestLayer::GetData(const std::string& url) {
     return reply;
 }
 
-std::string RequestLayer::applyTokens(std::string reply) {
+std::string applyReplyTokens(std::string reply, UiPort& ui) {
     using Icon = UiPort::Icon;
     if (reply == "CONN_TIMEOUT") {
-        ui_.LiveTekst("error", kNoConnectionNotice);
-        ui_.message(kConnectionProblemText, Icon::Error);
+        ui.LiveTekst("error", kNoConnectionNotice);
+        ui.message(kConnectionProblemText, Icon::Error);
         return "ERROR";
     }
     if (startsWith(reply, "MSG")) {
         const std::string text = textAfterToken(reply, 1000);
-        ui_.LiveTekst("error", text);
-        ui_.message(text, Icon::Error);
+        ui.LiveTekst("error", text);
+        ui.message(text, Icon::Error);
         return "ERROR";
     }
     if (reply == "BAN") {
-        ui_.LiveTekst("error", kBanNotice);
-        ui_.message(kBanText, Icon::Error);
+        ui.LiveTekst("error", kBanNotice);
+        ui.message(kBanText, Icon::Error);
         return "ERROR";
     }
     if (startsWith(reply, "UPD")) {
-        ui_.LiveTekst("succes", kUpdateNotice);
-        if (ui_.message(textAfterToken(reply), Icon::Information, UiPort::Buttons::OkCancel) ==
+        ui.LiveTekst("succes", kUpdateNotice);
+        if (ui.message(textAfterToken(reply), Icon::Information, UiPort::Buttons::OkCancel) ==
             UiPort::Answer::Ok)
-            ui_.openUrl(serviceHost() + "/upd");
+            ui.openUrl(serviceHost() + "/upd");
         return "ERROR";
     }
     return reply;

@@ -35,6 +35,10 @@ inline constexpr char kFailAuthNotice[] =
     "Gebruikersnaam en/of wachtwoord is onjuist. Wijzig je inloggegevens in het "
     "configuratiescherm.";
 
+// The reply tokens any endpoint may answer with ("CONN_TIMEOUT", "MSG", "BAN", "UPD"):
+// shows what they say and gives "ERROR"; any other reply comes back unchanged.
+std::string applyReplyTokens(std::string reply, UiPort& ui);
+
 // The envelope of every exchange with the service: signing, one blocking request at a
 // time, and the reply tokens any endpoint may answer with.
 class RequestLayer {
@@ -72,8 +76,6 @@ public:
     std::function<void()> restartBanners;  // keeps the banner rotation going
 
 private:
-    std::string applyTokens(std::string reply);
-
     UiPort& ui_;
     Activity& activity_;
     const PZR_Connection& connection_;

@@ -102,6 +102,9 @@ int clampCleanUpN(int64_t v) {
 int clampMaxPostsN(int64_t v) {
     return toInt(std::min<int64_t>(v, 2000));
 }
+int clampLettergrootte(int64_t v) {
+    return int(std::clamp<int64_t>(v, kMinLettergrootte, kMaxLettergrootte));
+}
 
 Settings readSettings(const IniFile& ini) {
     Settings s;
@@ -113,6 +116,7 @@ Settings readSettings(const IniFile& ini) {
     s.PostsPerPage = clampPostsPerPage(s.PostsPerPage);
     s.MaxPostsN = clampMaxPostsN(s.MaxPostsN);
     s.CleanUpN = clampCleanUpN(s.CleanUpN);
+    s.Lettergrootte = clampLettergrootte(s.Lettergrootte);
     auto win = [&](const char* key) -> std::optional<int> {
         auto v = ini.value("WinStat", key);
         if (!v) return std::nullopt;

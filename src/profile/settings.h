@@ -100,6 +100,12 @@ int clampMaxPostsN(int64_t v);
 // exit.
 inline constexpr int kMinCleanUpDays = 7;
 int clampCleanUpN(int64_t v);
+// The base font size of the main window. At 5 the smallest derived font (L - 4) is
+// still 1 point; 72 is far above the dialog's 20 and keeps every derived size within a
+// screen. A hand-edited value outside is read as the nearest end.
+inline constexpr int kMinLettergrootte = 5;
+inline constexpr int kMaxLettergrootte = 72;
+int clampLettergrootte(int64_t v);
 
 // Loads every [Config], [General], [Filters], [WinStat], [PZRList] value and [Login]
 // Dllist; missing or non-numeric values take their defaults.

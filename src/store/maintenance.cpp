@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "base/clock.h"
 #include "port/ui_port.h"
 #include "profile/profile.h"
 #include "store/cache_tables.h"
@@ -43,10 +44,10 @@ OptimizeOutcome OptimizeDB(PostStore& store, CacheTables& tables, Profile& profi
 int64_t DoCleanUp(PostStore& store, CacheTables& tables, Profile& profile, UiPort& ui,
                   int64_t now) {
     if (!store.connected()) return 0;
-    const int64_t limit = now - int64_t(profile.settings().CleanUpN) * 86400;
+    const int64_t limit = timeDiff(now, int64_t(profile.settings().CleanUpN) * 86400);
     store.exec({"DELETE FROM PZRPosts WHERE Updated < ?", {limit}});
     const int64_t deleted = store.changes();
-    if (now - profile.settings().Optimization > kOptimizeInterval)
+    if (timeDiff(now, profile.settings().Optimization) > kOptimizeInterval)
         OptimizeDB(store, tables, profile, ui, now);
     return deleted;
 }

@@ -141,13 +141,13 @@ bool applyIndexGroups(const UpdateIndex& index, CacheTables& tables, UiPort& ui)
     return tables.GroepenDb.close();
 }
 
-std::optional<std::string> inflateData(std::string_view compressed) {
+std::optional<std::string> inflateData(std::string_view compressed, size_t limit) {
     z_stream zs{};
     if (inflateInit2(&zs, 47) != Z_OK) return std::nullopt;  // zlib or gzip header
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
     zs.avail_in = uInt(compressed.size());
     std::string out;
-    out.reserve(compressed.size() * 8);  // XML packs about that well
+    out.reserve(std::min(compressed.size() * 8, limit));  // XML packs about that well
     char buf[65536];
     int rc;
     do {
@@ -155,7 +155,12 @@ std::optional<std::string> inflateData(std::string_view compressed) {
         zs.avail_out = sizeof buf;
         rc = inflate(&zs, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END) break;
-        out.append(buf, sizeof buf - zs.avail_out);
+        const size_t produced = sizeof buf - zs.avail_out;
+        if (produced > limit - out.size()) {
+            rc = Z_DATA_ERROR;  // too big: handled as damage
+            break;
+        }
+        out.append(buf, produced);
         // A stream that stops making progress is cut off.
         if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) break;
     } while (rc != Z_STREAM_END);

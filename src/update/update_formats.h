@@ -37,8 +37,15 @@ UpdateIndex parseUpdateIndex(std::string_view reply);
 // with the same identifier).
 bool applyIndexGroups(const UpdateIndex& index, CacheTables& tables, UiPort& ui);
 
-// Inflates a packet or ratings body (zlib or gzip header); nullopt when it is damaged.
-std::optional<std::string> inflateData(std::string_view compressed);
+// The most a packet or ratings body may inflate to. Real ones are a few MB; the reply
+// cap of the HTTP layer bounds only the compressed size, and a small stream of one
+// repeated byte would otherwise inflate until memory runs out.
+inline constexpr size_t kMaxInflatedBytes = 128u << 20;
+
+// Inflates a packet or ratings body (zlib or gzip header); nullopt when it is damaged
+// or inflates to more than `limit` bytes.
+std::optional<std::string> inflateData(std::string_view compressed,
+                                       size_t limit = kMaxInflatedBytes);
 
 // Writes packets and ratings into the store from an update worker's thread, through
 // the statement queue under the update lock, with statements prepared once.

@@ -350,7 +350,7 @@ void UpdateRun::commitPackets() {
 
 void UpdateRun::GetRatings() {
     const Settings& s = profile_.settings();
-    if (s.UpdRating && now() - s.RatingCheck >= 3600) {
+    if (s.UpdRating && timeDiff(now(), s.RatingCheck) >= 3600) {
         phase_ = Phase::Ratings;
         summary_.ratingsRun = true;
         loading_ = LoadingState{kUpdatingRatings, "", 100, 0, 0};

@@ -4,6 +4,7 @@
 
 #include "gui/window_state.h"
 #include "profile/profile.h"
+#include "profile/settings.h"
 #include "support/profile_folder.h"
 
 using namespace pzr;
@@ -30,6 +31,17 @@ TEST(WindowState, LettergrootteDerivesEverySize) {
     EXPECT_EQ(Lettergrootte(15).statusPanel0Width, 68 + 50);
     EXPECT_EQ(Lettergrootte(5).listHeaderPanelHeight, 2 + 5 + 5);
     EXPECT_EQ(Lettergrootte(5).statusPanel0Width, 8 + 50);
+}
+
+TEST(WindowState, EveryFontStaysPositiveOverTheRangeOfLettergrootte) {
+    for (int L : {kMinLettergrootte, kMaxLettergrootte}) {
+        const FontSizes f = Lettergrootte(L);
+        for (int font : {f.listHeaderFont, f.statusBarFont, f.pageControlFont, f.postListHeaderFont,
+                         f.postListFont, f.watchlistLabelFont})
+            EXPECT_GE(font, 1) << L;
+        EXPECT_LT(f.statusPanel0Width, 2000) << L;
+        EXPECT_LT(f.watchlistLabelGaps[2], 1000) << L;
+    }
 }
 
 TEST(WindowState, EachListKindKeepsItsOwnColumns) {

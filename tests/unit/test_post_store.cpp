@@ -182,6 +182,23 @@ TEST(Maintenance, OptimisesOnlyWhenMoreThanSevenDaysHavePassed) {
     }
 }
 
+TEST(Maintenance, ExtremeStampsInTheProfileDoNotOverflowTheCleanUp) {
+    // A stamp far in the past is long due; one far in the future is not due yet.
+    struct Case {
+        int64_t optimization;
+        bool runs;
+    } cases[] = {{-INT64_MAX, true}, {INT64_MIN, true}, {INT64_MAX, false}, {-1, true}};
+    const int64_t now = 1800000000;
+    for (const auto& c : cases) {
+        StoreFixture f;
+        f.profile.settings().Optimization = c.optimization;
+        f.profile.settings().CleanUpN = INT32_MAX;
+        addPost(f.store, 1, 0);
+        EXPECT_EQ(DoCleanUp(f.store, f.tables, f.profile, f.ui, now), 0) << c.optimization;
+        EXPECT_EQ(!f.ui.loadingLines.empty(), c.runs) << c.optimization;
+    }
+}
+
 TEST(Maintenance, OptimizeCompactsAndWaitsForAnOpenTransaction) {
     StoreFixture f;
     f.store.TransActionHandler(true);

@@ -57,6 +57,32 @@ TEST(Settings, ClampsAndDefaults) {
     EXPECT_FALSE(d.Width.has_value());
 }
 
+TEST(Settings, LettergrootteIsReadWithinTheRangeTheFontSizesTake) {
+    struct Case {
+        const char* value;
+        int expected;
+    } cases[] = {
+        {"12", 12},
+        {"20", 20},
+        {"5", 5},
+        {"72", 72},
+        {"4", 5},
+        {"73", 72},
+        {"0", 5},
+        {"1200000000", 72},
+        {"-2147483648", 5},
+        {"2147483648", 72},
+        {"-9223372036854775808", 5},
+        {"9223372036854775807", 72},
+        {"abc", 12},
+    };
+    for (const auto& c : cases) {
+        Settings s =
+            readSettings(IniFile::parse(std::string("[Config]\nLettergrootte=") + c.value + "\n"));
+        EXPECT_EQ(s.Lettergrootte, c.expected) << c.value;
+    }
+}
+
 TEST(Settings, ConfigSectionRoundTripsAndClampsOnSave) {
     Settings s;
     s.PostsPerPage = 500;

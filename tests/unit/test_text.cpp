@@ -33,6 +33,20 @@ TEST(ParseInteger, AcceptsOnlyWholeNumbers) {
     EXPECT_EQ(parseInteger("true"), std::nullopt);
 }
 
+TEST(Text, CutUtf8StaysWithinFourBytesACharacterForBrokenText) {
+    struct Case {
+        std::string text;
+        size_t n;
+        std::string expected;
+    } cases[] = {
+        {"42" + std::string(200, '\xAC'), 5, "42\xAC\xAC\xAC"},  // stray continuation bytes
+        {"\xE2\x82\xAC\xAC\xAC", 2, "\xE2\x82\xAC\xAC"},      // one too many after a lead
+        {"\xF0\x9F\x98\x80\x80\x80", 1, "\xF0\x9F\x98\x80"},
+        {"\xC3", 3, "\xC3"},  // a lead byte at the end
+    };
+    for (const auto& c : cases) EXPECT_EQ(cutUtf8(c.text, c.n), c.expected) << c.text;
+}
+
 TEST(Text, CaseChangesTouchAsciiLettersOnly) {
     EXPECT_EQ(upperAscii("café ärger-x"), "CAFé äRGER-X");
     EXPECT_TRUE(equalsIgnoreCaseAscii("Config", "CONFIG"));

@@ -120,6 +120,38 @@ TEST(Inflate, TakesBothHeaderKindsAndRefusesDamage) {
     EXPECT_EQ(inflateData(""), std::nullopt);
 }
 
+TEST(Inflate, RefusesAStreamThatInflatesPastTheLimit) {
+    const std::string data(200000, 'q');
+    for (bool gzip : {false, true}) {
+        const std::string z = test::compress(data, gzip);
+        EXPECT_EQ(inflateData(z, data.size()), data);
+        EXPECT_EQ(inflateData(z, data.size() - 1), std::nullopt);
+        EXPECT_EQ(inflateData(z, 1000), std::nullopt);
+    }
+}
+
+TEST_F(PacketStore, APacketOrRatingsFileOverTheInflateCapIsSkippedAsDamaged) {
+    PacketWriter w(store);
+    w.applyPacketXml(packet(post(1, "a")));
+    // Valid content padded to one byte past the cap: only the size is wrong.
+    const std::string body = packet(post(2, "b"));
+    const std::string bomb =
+        test::compress(body + std::string(kMaxInflatedBytes + 1 - body.size(), ' '));
+    ASSERT_LT(bomb.size(), 1u << 20);
+    auto r = w.applyPacket(bomb);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.fault, "damaged compression");
+    EXPECT_EQ(count(), 1);
+
+    const std::string ratings = "1-9*";
+    r = w.applyRatings(
+        test::compress(ratings + std::string(kMaxInflatedBytes + 1 - ratings.size(), '*')),
+        nullptr);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.fault, "damaged compression");
+    EXPECT_EQ(column(1, "Rating"), "5");
+}
+
 TEST_F(PacketStore, PacketRowsAreStoredExactlyAndReplacedWhole) {
     PacketWriter w(store);
     const std::string tricky = "It's a \"quoted\"; title -- é €";
