@@ -1,0 +1,242 @@
+#include "details/open_post.h"
+
+#include <algorithm>
+#include <pugixml.hpp>
+
+#include "base/clock.h"
+#include "base/text.h"
+#include "base/xml_text.h"
+#include "details/markup.h"
+#include "network/hosts.h"
+#include "port/activity.h"
+#include "port/ui_port.h"
+#include "profile/profile.h"
+#include "store/cache_tables.h"
+#include "store/post_store.h"
+
+namespace pzr {
+namespace {
+
+// Short fields keep at most their length, as the cache does.
+void setShort(std::string& field, std::string_view value, size_t max) {
+    field = cutUtf8(value, max);
+}
+
+std::string child(const pugi::xml_node& n, const char* name) {
+    return n.child(name).text().get();
+}
+
+}  // namespace
+
+std::optional<StaticDetails> parseStaticDetails(std::string_view xml) {
+    const std::string text = xmlToUtf8(xml);
+    pugi::xml_document doc;
+    // Line ends as sent: CR LF becomes a line break on the page.
+    if (!doc.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_eol,
+                         pugi::encoding_utf8))
+        return std::nullopt;
+    const pugi::xml_node root = doc.document_element();
+    if (!root) return std::nullopt;
+    StaticDetails d;
+    pugi::xml_node post = root.first_child();
+    while (post && post.type() != pugi::node_element) post = post.next_sibling();
+    Rec_Static& s = d.fields;
+    s.Ann = child(post, "Ann");
+    s.Des = child(post, "Des");
+    s.Sig = child(post, "Sig");
+    setShort(s.Files, child(post, "Files"), 5);
+    setShort(s.FType, child(post, "FType"), 1);
+    setShort(s.FStart, child(post, "FStart"), 3);
+    setShort(s.Img, child(post, "Img"), 100);
+    if (s.FType == "5" && post) {
+        pugi::xml_node tracks = post.next_sibling();
+        while (tracks && tracks.type() != pugi::node_element) tracks = tracks.next_sibling();
+        for (pugi::xml_node t : tracks.children())
+            if (t.type() == pugi::node_element) d.tracks.push_back(t.text().get());
+    }
+    return d;
+}
+
+OpenPost::OpenPost(PostStore& store, CacheTables& tables, Profile& profile, UiPort& ui,
+                   Activity& activity, Fetch getData)
+    : store_(store),
+      tables_(tables),
+      profile_(profile),
+      ui_(ui),
+      activity_(activity),
+      getData_(std::move(getData)) {}
+
+void OpenPost::close() {
+    currentPost_ = {};
+    currentStatic_ = {};
+    tracks_.clear();
+    forum_ = {};
+}
+
+void OpenPost::DownloadPostInfo(int32_t id, bool refresh) {
+    if (activity_.postBusy) return;
+    activity_.postBusy = true;
+    struct Done {
+        OpenPost& p;
+        ~Done() {
+            p.activity_.postBusy = false;
+            p.ui_.hideLoading();
+        }
+    } done{*this};
+    const LoadingState loading{kOpeningPost, "Ophalen spotgegevens van server", 100, 25, 0};
+    if (profile_.settings().ViewProgress) ui_.showLoading(loading);
+    ForumPage = 0;
+    ForumFilter = 0;
+    if (!readRow(id) || !loadStatic(id, refresh)) return;
+    GetForumPost(id, refresh);
+}
+
+// The post's row; one the store lacks is looked up first, so the page never shows the
+// row of one post with the details of another.
+bool OpenPost::readRow(int32_t id) {
+    auto read = [&] {
+        Query q = store_.query({"SELECT * FROM PZRPosts WHERE ID = ?", {int64_t(id)}});
+        if (!q.next()) return false;
+        currentPost_ = readPostRow(q, profile_.settings().Cutoff);
+        return true;
+    };
+    if (read()) return true;
+    if (lookUpNumber) lookUpNumber(std::to_string(id));
+    return read();
+}
+
+bool OpenPost::loadStatic(int32_t id, bool refresh) {
+    CacheTable& details = tables_.StaticPostsDb;
+    CacheTable& tracks = tables_.MP3Db;
+    const std::string key = std::to_string(id);
+    if (!OpenDatabase(details, ui_)) return false;
+    auto cached = details.findRow("ID", key);
+    auto dropTracks = [&] {
+        if (!OpenDatabase(tracks, ui_)) return;
+        while (auto r = tracks.findRow("ID", key)) tracks.removeRow(*r);
+        tracks.close();
+    };
+    if (refresh && cached) {
+        if (details.value(*cached, "FType") == "5") dropTracks();
+        details.removeRow(*cached);
+        cached.reset();
+    }
+    tracks_.clear();
+    currentStatic_ = {};
+    if (cached) {
+        const size_t r = *cached;
+        currentStatic_.Ann = details.value(r, "Ann");
+        currentStatic_.Des = details.value(r, "Des");
+        currentStatic_.Sig = details.value(r, "Sig");
+        setShort(currentStatic_.Files, details.value(r, "Files"), 5);
+        setShort(currentStatic_.FType, details.value(r, "FType"), 1);
+        setShort(currentStatic_.FStart, details.value(r, "FStart"), 3);
+        setShort(currentStatic_.Img, details.value(r, "Img"), 100);
+        if (currentStatic_.FType == "5" && OpenDatabase(tracks, ui_)) {
+            std::vector<std::pair<int64_t, std::string>> numbered;
+            for (size_t t = 0; t < tracks.rowCount(); ++t)
+                if (tracks.value(t, "ID") == key)
+                    numbered.emplace_back(tracks.intValue(t, "Number"), tracks.value(t, "Title"));
+            std::stable_sort(numbered.begin(), numbered.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (auto& [n, title] : numbered) tracks_.push_back(std::move(title));
+            tracks.close();
+        }
+    } else {
+        const std::string reply = getData_(BaseURL() + "xml-posts.php?&id=" + key);
+        if (reply == "ERROR") return details.close(), false;
+        if (reply == "UNAUTH") {
+            details.close();
+            if (failAuth) failAuth();
+            return false;
+        }
+        if (reply.empty()) {
+            details.close();
+            if (rebuildList) rebuildList();
+            return false;
+        }
+        auto parsed = parseStaticDetails(reply);
+        if (!parsed) return details.close(), false;
+        currentStatic_ = parsed->fields;
+        tracks_ = parsed->tracks;
+        const std::string stamp = std::to_string(unixNow());
+        const size_t r = details.appendRow();
+        const std::pair<const char*, const std::string*> values[] = {
+            {"ID", &key},
+            {"Ann", &currentStatic_.Ann},
+            {"Des", &currentStatic_.Des},
+            {"Files", &currentStatic_.Files},
+            {"FType", &currentStatic_.FType},
+            {"FStart", &currentStatic_.FStart},
+            {"Img", &currentStatic_.Img},
+            {"Sig", &currentStatic_.Sig},
+            {"Stamp", &stamp}};
+        for (const auto& [field, value] : values) details.setValue(r, field, *value);
+        if (currentStatic_.FType == "5" && OpenDatabase(tracks, ui_)) {
+            for (size_t n = 0; n < tracks_.size(); ++n) {
+                const size_t t = tracks.appendRow();
+                tracks.setValue(t, "ID", key);
+                tracks.setValue(t, "Number", std::to_string(n));
+                tracks.setValue(t, "Title", tracks_[n]);
+                tracks.setValue(t, "Stamp", stamp);
+            }
+            tracks.close();
+        }
+    }
+    for (std::string* text : {&currentStatic_.Ann, &currentStatic_.Des, &currentStatic_.Sig})
+        *text = CRLFToBr(*text);
+    details.close();
+    return true;
+}
+
+void OpenPost::GetForumPost(int32_t id, bool forced) {
+    const std::string key = std::to_string(id);
+    if (profile_.settings().ViewProgress)
+        ui_.showLoading({kOpeningPost, "Ophalen forumberichten van server", 100, 50, 0});
+    forum_ = {};
+    CacheTable& forum = tables_.ForumDb;
+    CacheTable& avatars = tables_.AvatarsDb;
+    if (!OpenDatabase(forum, ui_)) return;
+    lastCheck_ = forumLastCheck(forum, key);
+    const std::string reply = getData_(BaseURL() + "xml-dyn.php?id=" + key + "&lastcheck=" +
+                                       lastCheck_ + (forced ? "&forced=true" : ""));
+    if (reply == "ERROR" || reply == "UNAUTH") {
+        forum.close();
+        if (reply == "UNAUTH" && failAuth) failAuth();
+        return;
+    }
+    bool detailsChanged = false;
+    if (OpenDatabase(avatars, ui_)) {
+        loadCachedComments(forum, avatars, key, forum_);
+        if (auto changes = parseCommentReply(reply))
+            applyCommentChanges(*changes, key, forum, avatars, forum_,
+                                [&] { detailsChanged = true; });
+        avatars.close();
+    }
+    forum.close();
+    SortForum(forum_.comments);
+    if (const auto& s = forum_.state) {
+        setShort(currentStatic_.BlockSize, s->BlockSize, 15);
+        setShort(currentStatic_.Pars, s->Pars, 4);
+        currentStatic_.ParType = s->ParType;
+        currentStatic_.Locked = s->Locked;
+        currentStatic_.Block = s->Block;
+        setShort(currentStatic_.Views, s->Views, 5);
+        setShort(currentStatic_.Kudos, s->Kudos, 4);
+        setShort(currentStatic_.Reason, s->Reason, 255);
+        if (s->Status != currentPost_.Status) {
+            currentPost_.Status = s->Status;
+            ReadData(tables_, ui_);
+        }
+    }
+    // The post itself changed: opened again, forced, once the caches are saved. A forced
+    // opening is not re-opened again, whatever the service says.
+    if (detailsChanged && !forced) {
+        activity_.postBusy = false;
+        DownloadPostInfo(id, true);
+        return;
+    }
+    if (currentPost_.FName != "na" && showPage) showPage();
+}
+
+}  // namespace pzr

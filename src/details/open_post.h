@@ -1,0 +1,96 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browse/list_row.h"
+#include "details/comments.h"
+
+namespace pzr {
+
+struct Activity;
+class CacheTables;
+class PostStore;
+class Profile;
+class UiPort;
+
+// The details of a post that do not change: its texts and file naming from
+// "xml-posts.php" (the first seven fields), then what the comments reply says.
+struct Rec_Static {
+    std::string Ann, Des, Sig;
+    std::string Files;   // at most 5 characters
+    std::string FType;   // "1".."6"; "5": audio with a track list
+    std::string FStart;  // at most 3
+    std::string Kudos;   // at most 4
+    std::string Img;     // at most 100
+    std::string Views;   // at most 5
+    std::string Reason;  // at most 255
+    int64_t Block = 0;
+    std::string Pars;       // at most 4
+    std::string BlockSize;  // at most 15
+    int64_t ParType = 0, Locked = 0;
+};
+
+struct StaticDetails {
+    Rec_Static fields;
+    std::vector<std::string> tracks;  // audio posts
+};
+
+// The reply of "xml-posts.php": the root's first child holds the fields, its second the
+// track titles. nullopt when the reply is not XML; missing fields read as empty.
+std::optional<StaticDetails> parseStaticDetails(std::string_view xml);
+
+inline constexpr char kOpeningPost[] = "Bezig met openen spot";
+
+// The open post: opening it (its row, its static details through the cache, its
+// comments and state) and what the page shows of it. Qt-free; the details tab shows it.
+class OpenPost {
+public:
+    using Fetch = std::function<std::string(const std::string& url)>;
+    OpenPost(PostStore& store, CacheTables& tables, Profile& profile, UiPort& ui,
+             Activity& activity, Fetch getData);
+
+    // Hooks: the number lookup for a post the store lacks, the list rebuilt with its last
+    // query (an empty details reply), the refused login, and composing and showing the page.
+    std::function<void(const std::string& number)> lookUpNumber;
+    std::function<void()> rebuildList;
+    std::function<void()> failAuth;
+    std::function<void()> showPage;
+
+    // Opens post `id`; `refresh` drops its cached details and asks for every comment.
+    // Does nothing while an opening runs.
+    void DownloadPostInfo(int32_t id, bool refresh);
+
+    bool isOpen() const { return currentPost_.ID != 0; }
+    const Rec_ListNode_Extended& CurrentPost() const { return currentPost_; }
+    const Rec_Static& CurrentStatic() const { return currentStatic_; }
+    const std::vector<std::string>& TrackTitles() const { return tracks_; }
+    const PostForum& forum() const { return forum_; }
+    std::string ForumLastCheck() const { return lastCheck_; }
+    int ForumPage = 0;    // the comment page shown
+    int ForumFilter = 0;  // 0: all comments
+    // Forgets the post (its tab is hidden).
+    void close();
+
+private:
+    bool readRow(int32_t id);
+    bool loadStatic(int32_t id, bool refresh);
+    void GetForumPost(int32_t id, bool forced);
+
+    PostStore& store_;
+    CacheTables& tables_;
+    Profile& profile_;
+    UiPort& ui_;
+    Activity& activity_;
+    Fetch getData_;
+    Rec_ListNode_Extended currentPost_;
+    Rec_Static currentStatic_;
+    std::vector<std::string> tracks_;
+    PostForum forum_;
+    std::string lastCheck_ = "0";
+};
+
+}  // namespace pzr
