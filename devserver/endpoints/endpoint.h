@@ -32,5 +32,7 @@ Reply ping(const Call& call);
 Reply updateIndex(const Call& call);
 Reply metaSearch(const Call& call);
 Reply findPost(const Call& call);
+Reply postDetails(const Call& call);
+Reply postComments(const Call& call);
 
 }  // namespace pzr::dev

@@ -11,6 +11,8 @@ constexpr std::array kEndpoints = {
     Endpoint{"xml.php", updateIndex},
     Endpoint{"xml-meta.php", metaSearch},
     Endpoint{"xml-findpost.php", findPost},
+    Endpoint{"xml-posts.php", postDetails},
+    Endpoint{"xml-dyn.php", postComments},
 };
 
 }  // namespace

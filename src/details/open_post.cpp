@@ -88,7 +88,8 @@ void OpenPost::DownloadPostInfo(int32_t id, bool refresh) {
     ForumPage = 0;
     ForumFilter = 0;
     if (!readRow(id) || !loadStatic(id, refresh)) return;
-    GetForumPost(id, refresh);
+    if (GetForumPost(id, refresh)) return;  // opened again, and shown, by then
+    if (currentPost_.FName != "na" && showPage) showPage();
 }
 
 // The post's row; one the store lacks is looked up first, so the page never shows the
@@ -189,21 +190,21 @@ bool OpenPost::loadStatic(int32_t id, bool refresh) {
     return true;
 }
 
-void OpenPost::GetForumPost(int32_t id, bool forced) {
+bool OpenPost::GetForumPost(int32_t id, bool forced) {
     const std::string key = std::to_string(id);
     if (profile_.settings().ViewProgress)
         ui_.showLoading({kOpeningPost, "Ophalen forumberichten van server", 100, 50, 0});
     forum_ = {};
     CacheTable& forum = tables_.ForumDb;
     CacheTable& avatars = tables_.AvatarsDb;
-    if (!OpenDatabase(forum, ui_)) return;
+    if (!OpenDatabase(forum, ui_)) return false;
     lastCheck_ = forumLastCheck(forum, key);
     const std::string reply = getData_(BaseURL() + "xml-dyn.php?id=" + key + "&lastcheck=" +
                                        lastCheck_ + (forced ? "&forced=true" : ""));
     if (reply == "ERROR" || reply == "UNAUTH") {
         forum.close();
         if (reply == "UNAUTH" && failAuth) failAuth();
-        return;
+        return false;  // the page shows without comments
     }
     bool detailsChanged = false;
     if (OpenDatabase(avatars, ui_)) {
@@ -231,12 +232,10 @@ void OpenPost::GetForumPost(int32_t id, bool forced) {
     }
     // The post itself changed: opened again, forced, once the caches are saved. A forced
     // opening is not re-opened again, whatever the service says.
-    if (detailsChanged && !forced) {
-        activity_.postBusy = false;
-        DownloadPostInfo(id, true);
-        return;
-    }
-    if (currentPost_.FName != "na" && showPage) showPage();
+    if (!detailsChanged || forced) return false;
+    activity_.postBusy = false;
+    DownloadPostInfo(id, true);
+    return true;
 }
 
 }  // namespace pzr

@@ -78,7 +78,8 @@ public:
 private:
     bool readRow(int32_t id);
     bool loadStatic(int32_t id, bool refresh);
-    void GetForumPost(int32_t id, bool forced);
+    // True when the post was opened again (the service said its details changed).
+    bool GetForumPost(int32_t id, bool forced);
 
     PostStore& store_;
     CacheTables& tables_;

@@ -80,6 +80,10 @@ TEST(OpenPost, SecondOpeningReadsTheCacheAndAsksOnlyForComments) {
                                                  "xml-dyn.php?id=5&lastcheck=0",
                                                  "xml-dyn.php?id=5&lastcheck=700"}));
     EXPECT_EQ(f.pages, 2);
+    f.replies["xml-dyn.php"] = "ERROR";  // no comments: the page still shows
+    f.post->DownloadPostInfo(5, false);
+    EXPECT_EQ(f.pages, 3);
+    EXPECT_TRUE(f.post->forum().comments.empty());
     EXPECT_EQ(f.post->CurrentStatic().Des, "regel<br>\ntwee");
     EXPECT_EQ(f.post->CurrentStatic().Files, "12");
     EXPECT_FALSE(f.activity.postBusy);
