@@ -60,7 +60,9 @@ std::string MakeFilename(std::string_view base, int index, int scheme, const Fil
 std::string MakeFileStatus(bool plainRow, std::string_view base, int scheme, int index,
                            std::string_view cachePath, const FileNaming& naming) {
     const std::string open = plainRow ? "<td>" : "<td bgcolor=#EEEEEE>";
-    return open + "<img src=\"" + std::string(cachePath) + "/empty.gif\"></td>" + open +
+    const std::string folder(cachePath);
+    const std::string picture = folder + (folder.ends_with('/') ? "" : "/") + "empty.gif";
+    return open + "<img src=\"" + picture + "\"></td>" + open +
            "<span style=\"color:#444444\">" + MakeFilename(base, index, scheme, naming) +
            "<span></td>" + open + "<span style=\"color:#444444\"></span></td>";
 }
