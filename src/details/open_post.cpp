@@ -4,6 +4,10 @@
 #include <pugixml.hpp>
 
 #include "base/clock.h"
+#include "base/files.h"
+#include "base/ini.h"
+#include "details/comment_list.h"
+#include "details/post_page.h"
 #include "base/text.h"
 #include "base/xml_text.h"
 #include "details/markup.h"
@@ -236,6 +240,57 @@ bool OpenPost::GetForumPost(int32_t id, bool forced) {
     activity_.postBusy = false;
     DownloadPostInfo(id, true);
     return true;
+}
+
+}  // namespace pzr
+
+namespace pzr {
+
+std::optional<std::filesystem::path> OpenPost::MakePost(const std::string& jumpTarget) {
+    const Settings& settings = profile_.settings();
+    if (settings.ViewProgress)
+        ui_.showLoading({"Aanmaken van informatie", "Samenvoegen van gegevens", 100, 75, 0});
+    struct Hide {
+        UiPort& ui;
+        ~Hide() { ui.hideLoading(); }
+    } hide{ui_};
+    const std::filesystem::path cache = profile_.programDir() / "cache";
+    const auto templ =
+        readFile(cache / (currentPost_.Status == "4" ? "a-header.dat" : "post-header.dat"));
+    if (!templ) return std::nullopt;
+    const MarkupOptions markup{(cache / "images").string(), settings.ShowEmoticons};
+    CommentListInput forumIn;
+    forumIn.lastCheck = lastCheck_;
+    forumIn.poster = currentPost_.Poster;
+    forumIn.status = currentPost_.Status;
+    forumIn.locked = currentStatic_.Locked;
+    forumIn.user = profile_.userName();
+    forumIn.moderator = activity_.moderatorMode;
+    forumIn.postsPerPage = settings.PostsPerPage;
+    forumIn.threaded = settings.ThreadedForum;
+    forumIn.showAvatars = settings.ShowAvatars;
+    forumIn.fontSize = settings.Lettergrootte;
+    forumIn.cachePath = cache.string() + "/";
+    forumIn.now = unixNow();
+    forumIn.markup = markup;
+    forumIn.filter = ForumFilter;
+    const CommentSection forum = composeCommentList(forum_.comments, ForumPage, forumIn);
+    const std::string id = std::to_string(currentPost_.ID);
+    const bool watched = settings.Dllist.find("|" + id + "*") != std::string::npos;
+    const std::string page = composePostPage(
+        *templ, {currentPost_, currentStatic_, tracks_, tables_.GroupTable, forumIn.cachePath,
+                 settings.Lettergrootte, watched, jumpTarget, markup, forum.html});
+    // The poster's own counts, for the list of own posts.
+    if (equalsIgnoreCaseAscii(profile_.userName(), currentPost_.Poster) && profile_.hasUser()) {
+        const auto file = profile_.dataFile(".mypzr");
+        IniFile counts = IniFile::load(file);
+        counts.writeInteger(id, "Kudos", S2I(currentStatic_.Kudos));
+        counts.writeInteger(id, "Forum", forum.shown);
+        counts.save(file);
+    }
+    const auto out = cache / "post.html";
+    if (!writeFileAtomic(out, page)) return std::nullopt;
+    return out;
 }
 
 }  // namespace pzr

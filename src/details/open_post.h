@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -74,6 +75,11 @@ public:
     int ForumFilter = 0;  // 0: all comments
     // Forgets the post (its tab is hidden).
     void close();
+
+    // Composes the page of the open post from the template of the cache folder into
+    // "cache/post.html" (a `jumpTarget` is scrolled to once it loads); the page, or
+    // nullopt when the template cannot be read or the page cannot be written.
+    std::optional<std::filesystem::path> MakePost(const std::string& jumpTarget = "");
 
 private:
     bool readRow(int32_t id);

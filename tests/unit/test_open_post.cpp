@@ -3,6 +3,8 @@
 
 #include <map>
 
+#include "base/files.h"
+#include "base/ini.h"
 #include "details/open_post.h"
 #include "port/activity.h"
 #include "profile/profile.h"
@@ -159,4 +161,32 @@ TEST(OpenPost, ChangedDetailsReopenOnceAndStateUpdatesTheStatus) {
     EXPECT_EQ(f.post->CurrentPost().Status, "-2");
     EXPECT_EQ(f.post->CurrentStatic().Reason, "dubbel");
     EXPECT_EQ(f.post->CurrentStatic().Views, "9");
+}
+
+TEST(OpenPost, MakePostWritesThePageAndThePostersCounts) {
+    OpenFixture f;
+    std::filesystem::create_directories(f.folder.dir / "cache");
+    for (const char* t : {"post-header.dat", "a-header.dat"})
+        std::filesystem::copy_file(std::filesystem::path(PZR_DIST_DIR) / "cache" / t,
+                                   f.folder.dir / "cache" / t);
+    f.store.exec({"INSERT INTO PZRPosts (ID, Status, Title, Poster, FName, Stamp, Updated) "
+                  "VALUES (5, '1', 'Mijn &amp; titel', 'IDA', 'f', 1, 1)",
+                  {}});
+    f.replies["xml-posts.php"] = details("1");
+    f.replies["xml-dyn.php"] =
+        "<Forum><Item Code=\"1\"><MessID>7</MessID><Stamp>100</Stamp><Body>[b]mooi[/b]</Body>"
+        "<Author>jan</Author><Edit>0</Edit><Reply>0</Reply></Item></Forum>";
+    f.post->showPage = [&] { ASSERT_TRUE(f.post->MakePost().has_value()); };
+    f.post->DownloadPostInfo(5, false);
+    const std::string page = readFile(f.folder.dir / "cache" / "post.html").value_or("");
+    EXPECT_NE(page.find("Mijn & titel"), std::string::npos);
+    EXPECT_NE(page.find("<b>mooi</b>"), std::string::npos);
+    EXPECT_NE(page.find("<b>#1</b>"), std::string::npos);
+    for (const char* placeholder : {"<!-- TITLE", "<!-- DESC", "<!-- BODYSCRIPT", "$CACHE"})
+        EXPECT_EQ(page.find(placeholder), std::string::npos) << placeholder;
+    const IniFile counts = IniFile::load(f.profile->dataFile(".mypzr"));
+    EXPECT_EQ(counts.readInteger("5", "Forum", -1), 1);
+
+    std::filesystem::remove(f.folder.dir / "cache" / "post-header.dat");
+    EXPECT_FALSE(f.post->MakePost().has_value());  // no template: no page
 }
