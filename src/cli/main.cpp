@@ -10,6 +10,7 @@
 #include "cli/open_profile.h"
 #include "client/client.h"
 #include "cli/search_command.h"
+#include "cli/show_command.h"
 
 namespace pzr {
 namespace {
@@ -75,9 +76,12 @@ int main(int argc, char** argv) {
     if (rest.size() == 3 && rest[0] == "search" && rest[1] == "--online")
         return runOnlineSearch(home, rest[2]);
     if (rest.size() == 2 && rest[0] == "find") return runFind(home, rest[1]);
+    if (!rest.empty() && rest[0] == "show")
+        return runShow(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     if (!rest.empty() && rest[0] == "list")
         return runList(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     std::fputs(kUsage, stderr);
     std::fputs(kListUsage, stderr);
+    std::fputs(kShowUsage, stderr);
     return 64;
 }

@@ -20,7 +20,12 @@ Client::Client(std::filesystem::path programDir, UiPort& ui, std::string appHash
       browser_(profile_, store_, tables_, watchlist_, ui_, activity_),
       update_(requests_, store_, tables_, profile_, ui_, activity_),
       search_(requests_, store_, browser_, ui_, activity_),
-      advancedSearch_(profile_, browser_) {
+      advancedSearch_(profile_, browser_),
+      openPost_(store_, tables_, profile_, ui_, activity_,
+                [this](const std::string& url) { return requests_.GetData(url); }) {
+    openPost_.lookUpNumber = [this](const std::string& n) { search_.lookUpNumber(n); };
+    openPost_.rebuildList = [this] { browser_.rebuildList(); };
+    openPost_.failAuth = [this] { requests_.FailAuth(); };
     update_.onNewGroups = [this] { browser_.refreshGroupList(); };
     update_.onNewPosts = [this](bool selectFirstNode) { browser_.showNewPosts(selectFirstNode); };
     browser_.lookUpNumber = [this](const std::string& number) { search_.lookUpNumber(number); };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "browse/browser.h"
+#include "details/open_post.h"
 #include "client/entry.h"
 #include "network/request_layer.h"
 #include "port/activity.h"
@@ -43,6 +44,7 @@ public:
     UpdateRun& update() { return update_; }
     PostSearch& search() { return search_; }
     AdvancedSearch& advancedSearch() { return advancedSearch_; }
+    OpenPost& openPost() { return openPost_; }
 
     // ---- Start-up
     struct Opened {
@@ -113,6 +115,7 @@ private:
     UpdateRun update_;
     PostSearch search_;
     AdvancedSearch advancedSearch_;
+    OpenPost openPost_;
     ListChoice handedOver_;
 };
 

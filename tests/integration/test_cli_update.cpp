@@ -208,3 +208,28 @@ TEST_F(CliFixture, OnlineSearchAndNumberLookupPrintTheListWithTheirNotices) {
                                "overzicht."}));
     EXPECT_EQ(sent("xml-findpost.php?id=123"), 1u);
 }
+
+TEST_F(CliFixture, ShowOpensAPostAndWritesItsPage) {
+    std::filesystem::create_directories(program / "cache");
+    for (const char* t : {"post-header.dat", "a-header.dat"})
+        std::filesystem::copy_file(std::filesystem::path(PZR_DIST) / "cache" / t,
+                                   program / "cache" / t);
+    const Run found = run({"search", "--online", "river"});
+    ASSERT_GT(found.out.size(), 1u);
+    const std::string id = split(found.out[1], '\t')[0];
+
+    const Run shown = run({"show", id, "--html", "--page", "-1"});
+    EXPECT_EQ(shown.exit, 0);
+    ASSERT_FALSE(shown.out.empty());
+    EXPECT_TRUE(startsWith(shown.out.front(), "<html>"));
+    EXPECT_EQ(readFile(program / "cache" / "post.html").value_or("").substr(0, 6), "<html>");
+    EXPECT_EQ(sent("xml-posts.php"), 1u);
+    EXPECT_EQ(run({"show", id}).exit, 0);  // from the cache now
+    EXPECT_EQ(sent("xml-posts.php"), 1u);
+    EXPECT_EQ(sent("xml-dyn.php"), 2u);
+
+    EXPECT_EQ(run({"show", "123"}).exit, 1);  // the service does not know it: no page
+    EXPECT_EQ(run({"show"}).exit, 64);
+    writeProfile("fout");
+    EXPECT_EQ(run({"show", id, "--refresh"}).exit, 3);
+}
