@@ -13,6 +13,7 @@
 #include "base/files.h"
 #include "base/ini.h"
 #include "base/version.h"
+#include "gui/details_part.h"
 #include "gui/hulp_window.h"
 #include "gui/live_panel.h"
 #include "gui/qt_helpers.h"
@@ -112,8 +113,7 @@ QWidget* TfrmMain::buildPages() {
         return true;
     };
     PageControl_->addTab(list_, "Overzicht");
-    PageControl_->addTab(new QWidget, "Postinformatie");  // the details page; its tab stays hidden
-    PageControl_->setTabVisible(kDetailsPage, false);
+    details_ = new DetailsPart(*client_, *PageControl_, kDetailsPage);
     PageControl_->addTab(new QWidget, "PZR Forum");
     PageControl_->addTab(new QWidget, "Email Notificatie");
     return PageControl_;

@@ -18,6 +18,7 @@ class PostListModel;
 class PostListPart;
 class TrayIcon;
 class UpdatePart;
+class DetailsPart;
 
 // The main window: the frame (toolbar, menus, page control, panels, status bar) and one
 // part per feature. The rules live in the client core; the parts show it.
@@ -35,6 +36,7 @@ public:
     QtUiPort& port() { return ui_; }
     QAction* action(const QString& name) const;
     PostListPart& postList() { return *list_; }
+    DetailsPart& details() { return *details_; }
     PostListModel& listModel();
 
     // The installation files start-up needs; a missing one is reported by name and
@@ -78,6 +80,7 @@ private:
     NavigationPanel* navigation_ = nullptr;
     PostListPart* list_ = nullptr;
     UpdatePart* update_ = nullptr;
+    DetailsPart* details_ = nullptr;
     TrayIcon* tray_ = nullptr;
     LivePanel* livePanel_ = nullptr;
     QTabWidget* PageControl_ = nullptr;

@@ -3,6 +3,11 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QWebEnginePage>
+#include <QTabWidget>
+#include <QWebEngineView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +21,7 @@
 #include "gui/live_panel.h"
 #include "base/ini.h"
 #include "base/md5.h"
+#include "gui/details_part.h"
 #include "gui/main_window.h"
 #include "gui/post_list_part.h"
 #include "gui/qt_helpers.h"
@@ -67,6 +73,7 @@ private slots:
     void eachListKindKeepsItsColumns();
     void copiesTheFocusedPost();
     void searchWindowsOpenFromTheirLinks();
+    void aPostOpensInTheDetailsTab();
 };
 
 void MainWindowTest::opensAndClosesCleanly() {
@@ -307,6 +314,47 @@ void MainWindowTest::searchWindowsOpenFromTheirLinks() {
     w.action("menu.usersearch")->trigger();
     auto* users = w.findChild<QDialog*>("frmSearch");
     QVERIFY(users->isVisible());
+}
+
+void MainWindowTest::aPostOpensInTheDetailsTab() {
+    ProgramFolder pf("tester");
+    for (const char* t : {"post-header.dat", "a-header.dat"})
+        std::filesystem::copy_file(std::filesystem::path(PZR_DIST_DIR) / "cache" / t,
+                                   pf.dir / "cache" / t, std::filesystem::copy_options::skip_existing);
+    const std::string hash = md5FileHex("/proc/self/exe").value_or("");
+    test::RunningDevServer server({"--app-hash", hash, "--posts", "10"});
+    QVERIFY(server.port() != 0);
+    ::setenv("PZR_SERVICE_URL", server.url().c_str(), 1);
+    TfrmMain w(StartArguments{});
+    w.show();
+    auto* pages = w.findChild<QTabWidget*>("PageControl");
+    QVERIFY(!pages->isTabVisible(1));
+    // The list's double click opens the post; the store does not have it yet.
+    Rec_ListNode_Extended row;
+    row.ID = 200001;
+    w.browser().openPost(row);
+    QVERIFY(pages->isTabVisible(1));
+    QCOMPARE(pages->currentIndex(), 1);
+    const QString title = QString::fromStdString(w.client().openPost().CurrentPost().Title);
+    QVERIFY(!title.isEmpty());
+    QCOMPARE(pages->tabText(1), QString(title).replace("&", "&&").left(62));
+    auto* view = w.findChild<QWebEngineView*>("wbPZRPost");
+    QVERIFY(view->url().toLocalFile().endsWith("cache/post.html"));
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    QVERIFY(loaded.wait(20000));
+    // A command link reaches the program and moves nothing; a page elsewhere is refused.
+    QSignalSpy commands(&w.details(), &DetailsPart::pageCommand);
+    view->page()->runJavaScript("document.querySelector('a[href=\"#dllist\"]').click();"
+                                "location.href = 'https://example.org/';");
+    QTRY_COMPARE_WITH_TIMEOUT(commands.count(), 1, 10000);
+    QCOMPARE(commands.at(0).at(0).toString(), QStringLiteral("dllist"));
+    QTest::qWait(300);
+    QVERIFY(view->url().toLocalFile().endsWith("cache/post.html"));
+    // A right click on the tab row puts it away.
+    QTabBar* bar = pages->tabBar();
+    QTest::mousePress(bar, Qt::RightButton, {}, bar->tabRect(0).center());
+    QVERIFY(!pages->isTabVisible(1));
+    QCOMPARE(pages->currentIndex(), 0);
 }
 
 QTEST_MAIN(MainWindowTest)
