@@ -188,8 +188,9 @@ bool OpenPost::loadStatic(int32_t id, bool refresh) {
             tracks.close();
         }
     }
+    // Escaped before the line breaks become "<br>": the page takes them as markup only.
     for (std::string* text : {&currentStatic_.Ann, &currentStatic_.Des, &currentStatic_.Sig})
-        *text = CRLFToBr(*text);
+        *text = CRLFToBr(escapeMemberText(*text));
     details.close();
     return true;
 }

@@ -31,6 +31,13 @@ std::string scriptString(std::string_view s) {
     return out;
 }
 
+// The post's web address: sent without its scheme ("http://" goes in front), though a
+// full address is taken as it is; nothing that could leave the attribute.
+std::string webLink(const std::string& link) {
+    if (link.empty() || link.find_first_of("\"'<> ") != std::string::npos) return "";
+    return esc(isWebAddress(link) ? link : "http://" + link);
+}
+
 std::string groupsText(const PostPageInput& in) {
     if (in.post.Status == "4") return esc(in.details.Files);
     std::vector<std::string> names = ParseGroups(in.post.Groups, in.groups);
@@ -69,8 +76,8 @@ std::string informationTable(const PostPageInput& in) {
                 names += std::string(subCatName(p.Cat, group, v)) + "<br />";
         t += row(GroupNames[p.Cat][group], names);
     }
-    if (!p.Link.empty() && p.Link.find_first_of("\"'<> ") == std::string::npos)
-        t += row("Weblink", "<a href=\"http://" + esc(p.Link) + "\">http://" + esc(p.Link) + "</a>");
+    if (const std::string link = webLink(p.Link); !link.empty())
+        t += row("Weblink", "<a href=\"" + link + "\">" + link + "</a>");
     bool firstTag = true;
     for (const std::string& part : split(p.Tag, ';')) {
         if (p.Tag.empty()) break;
@@ -135,9 +142,9 @@ std::string composePostPage(std::string_view templateText, const PostPageInput& 
     first("<!-- CAT -->", "<img src=\"" + C + "cbg_" + std::to_string(p.Cat) +
                               std::to_string(p.SCat) + ".gif\">");
     first("<!-- NZB -->", "&nbsp;");
-    const bool link = !p.Link.empty() && p.Link.find_first_of("\"'<> ") == std::string::npos;
+    const std::string link = webLink(p.Link);
     first("<!-- URL -->",
-          link ? "<a href=\"http://" + esc(p.Link) + "\"><img alt=\"Link naar het web\" src=\"" +
+          !link.empty() ? "<a href=\"" + link + "\"><img alt=\"Link naar het web\" src=\"" +
                      C + "b1-2.bmp\" onMouseOver=\"this.src = 'b1-3.bmp'\" onMouseOut=\"this.src "
                      "= 'b1-2.bmp'\" border=0></a>"
                : "<img src=\"" + C + "b1-1.bmp\">");
@@ -170,7 +177,7 @@ std::string composePostPage(std::string_view templateText, const PostPageInput& 
     first("<!-- DESC -->", "<tr><td>&nbsp</td><td style=\"padding-right: 15px;\"><table "
                            "class=\"infobox\" style=\"font-size: " + F + "px;\"><tr><td "
                            "style=\"padding: 10px;\">" + box +
-                               UBBParse(esc(trim(d.Des)), in.markup) + "<P>" +
+                               UBBParse(trim(d.Des), in.markup) + "<P>" +
                                informationTable(in) + "</td></table>");
     if (d.Files != "0" && d.FType == "5") {
         const FileNaming naming{d.Files, d.FStart, &in.tracks};

@@ -27,7 +27,8 @@ struct PostPageInput {
 
 // The details page: the template's placeholders replaced, then the description box, the
 // track list, the removal notice, the comments and the footer. Every text of the service
-// or of members is escaped; only "http"/"https" addresses reach an attribute.
+// or of members is escaped (the description arrives escaped, with its "<br>"s, from the
+// opening); only "http"/"https" addresses reach an attribute.
 std::string composePostPage(std::string_view templateText, const PostPageInput& in);
 
 // The caption of the details tab: at most 60 characters and "..", "&" doubled.

@@ -57,6 +57,13 @@ int main(int argc, char** argv) {
     settle(400);
     ok = advanced->grab().save(out + "/advanced-search.png") && ok;
     ok = w.grab().save(out + "/advanced-results.png") && ok;
+
+    // The details page of the first post of the list.
+    advanced->hide();
+    w.browser().openPost(w.browser().rows().front().ID ? w.browser().rows().front()
+                                                       : w.browser().rows().back());
+    settle(2500);
+    ok = w.grab().save(out + "/details-page.png") && ok;
     w.close();
     return ok ? 0 : 1;
 }

@@ -18,7 +18,7 @@ using namespace pzr;
 namespace {
 
 std::string details(const std::string& ftype, int tracks = 0) {
-    std::string xml = "<?xml version=\"1.0\"?><Spot><Post><Ann>a</Ann><Des>regel\r\ntwee</Des>"
+    std::string xml = "<?xml version=\"1.0\"?><Spot><Post><Ann>a</Ann><Des>regel\r\ntwee &lt;b&gt;</Des>"
                       "<Sig>s</Sig><Files>12</Files><FType>" + ftype +
                       "</FType><FStart>1</FStart><Img>http://x/i.jpg</Img></Post><Tracks>";
     for (int i = 0; i < tracks; ++i) xml += "<T>Track " + std::to_string(i) + "</T>";
@@ -86,7 +86,7 @@ TEST(OpenPost, SecondOpeningReadsTheCacheAndAsksOnlyForComments) {
     f.post->DownloadPostInfo(5, false);
     EXPECT_EQ(f.pages, 3);
     EXPECT_TRUE(f.post->forum().comments.empty());
-    EXPECT_EQ(f.post->CurrentStatic().Des, "regel<br>\ntwee");
+    EXPECT_EQ(f.post->CurrentStatic().Des, "regel<br>\ntwee &lt;b&gt;");  // escaped, then <br>
     EXPECT_EQ(f.post->CurrentStatic().Files, "12");
     EXPECT_FALSE(f.activity.postBusy);
 }

@@ -85,7 +85,7 @@ TEST(PostPage, ServiceAndMemberTextCannotAddMarkup) {
     p.post.Title = "<script>x()</script>";
     p.post.Poster = "a\"onmouseover=\"x()";
     p.post.Tag = "t'<b>";
-    p.details.Des = "<img src=x onerror=y()> [b]ok[/b]";
+    p.details.Des = escapeMemberText("<img src=x onerror=y()> [b]ok[/b]");  // as opened
     p.details.Img = "javascript:alert(1)";
     p.details.Reason = "<i>";
     p.post.Status = "-2";
