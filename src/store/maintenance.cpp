@@ -27,6 +27,7 @@ OptimizeOutcome OptimizeDB(PostStore& store, CacheTables& tables, Profile& profi
         LoadingState state{kOptimizingText, "", 100, 33, 0};
         ui.showLoading(state);
         LoadingScope hide{ui};
+        store.optimizeTitleIndex();
         // VACUUM compacts the whole database file; it takes no table name.
         store.exec({"VACUUM", {}});
         state.position = 66;

@@ -160,6 +160,12 @@ void PostStore::connect(const std::filesystem::path& dbFile) {
     syncTitleIndex();  // what another program wrote since
 }
 
+void PostStore::optimizeTitleIndex() {
+    if (!hasTitleIndex()) return;
+    syncTitleIndex();
+    exec({"INSERT INTO PZRTitles(PZRTitles) VALUES ('optimize')", {}});
+}
+
 void PostStore::syncTitleIndex() {
     if (!titleIndex_) return;
     // Outside a transaction the two statements must not be parted.

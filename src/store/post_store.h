@@ -110,6 +110,8 @@ public:
     // The title changes noted since into the title index; a commit does it by itself.
     // The index may be read only after this (it would name posts deleted since).
     void syncTitleIndex();
+    // Merges the title index into as few pieces as it can (smaller and faster).
+    void optimizeTitleIndex();
 
     // true: begin a deferred transaction unless one is open; false: commit the open one.
     void TransActionHandler(bool on);

@@ -105,6 +105,9 @@ TEST(TitleIndex, AnswersExactlyAsAScanThroughWritesAndDeletes) {
     g.store.exec({"DELETE FROM PZRPosts WHERE Updated < ?", {int64_t(8)}});
     EXPECT_EQ(g.indexCheck(), "ok");
     expectSameRows(g, 300);
+    g.store.optimizeTitleIndex();  // "Optimaliseer PZR" merges it
+    EXPECT_EQ(g.indexCheck(), "ok");
+    expectSameRows(g, 50);
 }
 
 TEST(TitleIndex, WhereTheIndexCannotAnswerTheScanRuns) {
