@@ -2,6 +2,7 @@
 #include "base/clock.h"
 #include "base/codec.h"
 #include "base/ini.h"
+#include "base/text.h"
 #include "profile/settings.h"
 #include "support.h"
 
@@ -22,10 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readConnection(ini, true);
     readConnection(ini, false);
 
-    // The configuration dialog saves what it loaded; reading that back gives the same.
+    // The configuration dialog saves what it loaded; the file read again gives the same
+    // (a line break in a text is saved as a space).
     writeConfigSection(ini, s);
-    const Settings again = readSettings(ini);
-    FUZZ_CHECK(again.Lettergrootte == s.Lettergrootte && again.CleanUpN == s.CleanUpN &&
-               again.GlobalFilter == s.GlobalFilter);
+    const Settings again = readSettings(IniFile::parse(ini.serialize()));
+    FUZZ_CHECK(again.Lettergrootte == s.Lettergrootte && again.CleanUpN == s.CleanUpN);
+    std::string filter = s.GlobalFilter;
+    for (char& c : filter)
+        if (c == '\r' || c == '\n') c = ' ';
+    FUZZ_CHECK(again.GlobalFilter == trim(filter));
     return 0;
 }

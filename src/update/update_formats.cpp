@@ -242,19 +242,24 @@ PacketWriter::Outcome PacketWriter::applyRatings(std::string_view compressed,
 PacketWriter::Outcome PacketWriter::applyRatingsText(std::string_view text,
                                                      const Progress& progress) {
     Outcome out;
-    const auto entries = split(text, '*');
-    const int64_t maximum = int64_t(entries.size()) - 1;
-    out.total = int64_t(entries.size());
+    // Entries are taken one at a time: a file of separators alone, small enough when
+    // inflated, would otherwise cost a string for every byte.
+    out.total = int64_t(std::count(text.begin(), text.end(), '*')) + 1;
+    const int64_t maximum = out.total - 1;
     SqlStatement st{{}, {0, 0}, rate_.get()};
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (i % 100 == 0 && progress) progress(int64_t(i), maximum);
-        const size_t dash = entries[i].find('-');
-        if (dash == std::string::npos) {
+    size_t start = 0;
+    for (int64_t i = 0; i < out.total; ++i) {
+        const size_t end = std::min(text.find('*', start), text.size());
+        const std::string_view entry = text.substr(start, end - start);
+        start = end + 1;
+        if (i % 100 == 0 && progress) progress(i, maximum);
+        const size_t dash = entry.find('-');
+        if (dash == std::string_view::npos) {
             out.fault = "entry without \"-\"";
             return out;
         }
-        st.params[0] = S2I(std::string_view(entries[i]).substr(dash + 1));
-        st.params[1] = S2I(std::string_view(entries[i]).substr(0, dash));
+        st.params[0] = S2I(entry.substr(dash + 1));
+        st.params[1] = S2I(entry.substr(0, dash));
         std::lock_guard lock(store_.updateLock());
         store_.FeedMeSQL(st);
         ++out.applied;

@@ -39,8 +39,10 @@ bool applyIndexGroups(const UpdateIndex& index, CacheTables& tables, UiPort& ui)
 
 // The most a packet or ratings body may inflate to. Real ones are a few MB; the reply
 // cap of the HTTP layer bounds only the compressed size, and a small stream of one
-// repeated byte would otherwise inflate until memory runs out.
-inline constexpr size_t kMaxInflatedBytes = 128u << 20;
+// repeated byte would otherwise inflate until memory runs out. The parsed document of
+// a packet of tiny elements takes up to about 16 times its text, so this keeps even
+// that near 1 GiB.
+inline constexpr size_t kMaxInflatedBytes = 64u << 20;
 
 // Inflates a packet or ratings body (zlib or gzip header); nullopt when it is damaged
 // or inflates to more than `limit` bytes.

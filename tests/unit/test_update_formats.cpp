@@ -152,6 +152,16 @@ TEST_F(PacketStore, APacketOrRatingsFileOverTheInflateCapIsSkippedAsDamaged) {
     EXPECT_EQ(column(1, "Rating"), "5");
 }
 
+TEST_F(PacketStore, ARatingsFileOfSeparatorsAloneStopsAtItsFirstEntry) {
+    // Just under the inflate cap; as strings its entries would take 32 times that.
+    PacketWriter w(store);
+    auto r = w.applyRatingsText(std::string(kMaxInflatedBytes - 1, '*'), nullptr);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.total, int64_t(kMaxInflatedBytes));
+    EXPECT_EQ(r.applied, 0);
+    EXPECT_EQ(r.fault, "entry without \"-\"");
+}
+
 TEST_F(PacketStore, PacketRowsAreStoredExactlyAndReplacedWhole) {
     PacketWriter w(store);
     const std::string tricky = "It's a \"quoted\"; title -- é €";
