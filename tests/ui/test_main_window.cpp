@@ -74,6 +74,7 @@ private slots:
     void copiesTheFocusedPost();
     void searchWindowsOpenFromTheirLinks();
     void aPostOpensInTheDetailsTab();
+    void hostileCommentsRunNothingInThePage();
 };
 
 void MainWindowTest::opensAndClosesCleanly() {
@@ -355,6 +356,48 @@ void MainWindowTest::aPostOpensInTheDetailsTab() {
     QTest::mousePress(bar, Qt::RightButton, {}, bar->tabRect(0).center());
     QVERIFY(!pages->isTabVisible(1));
     QCOMPARE(pages->currentIndex(), 0);
+}
+
+void MainWindowTest::hostileCommentsRunNothingInThePage() {
+    ProgramFolder pf("tester");
+    for (const char* t : {"post-header.dat", "a-header.dat"})
+        std::filesystem::copy_file(std::filesystem::path(PZR_DIST_DIR) / "cache" / t,
+                                   pf.dir / "cache" / t, std::filesystem::copy_options::skip_existing);
+    const std::string hash = md5FileHex("/proc/self/exe").value_or("");
+    test::RunningDevServer server({"--app-hash", hash, "--posts", "10"});
+    QVERIFY(server.port() != 0);
+    ::setenv("PZR_SERVICE_URL", server.url().c_str(), 1);
+    // Comments as a hostile member would write them (the service sends them escaped once).
+    server.forceBody(
+        "<Forum><Item Code=\"1\"><MessID>7</MessID><Stamp>100</Stamp>"
+        "<Body>&lt;script&gt;window.pwned=1&lt;/script&gt;\"&gt;&lt;img src=x "
+        "onerror=window.pwned=2&gt; [quote=\"&gt;&lt;b onclick=x&gt;]q[/quote]</Body>"
+        "<Author>&lt;i&gt;boef</Author><Edit>0</Edit><Reply>0</Reply>"
+        "<Avatar>javascript:window.pwned=3//.png</Avatar></Item></Forum>",
+        "match=/3.8.5/free/xml-dyn.php");
+    TfrmMain w(StartArguments{});
+    w.show();
+    Rec_ListNode_Extended row;
+    row.ID = 200001;
+    auto* view = w.findChild<QWebEngineView*>("wbPZRPost");
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    w.browser().openPost(row);
+    QCOMPARE(w.client().openPost().forum().comments.size(), size_t(1));
+    QVERIFY(loaded.wait(20000));
+    QVariant found;
+    view->page()->runJavaScript(
+        "[window.pwned || 0, document.scripts.length,"
+        " document.querySelectorAll('[onerror],img[src=\"x\"],b[onclick]').length,"
+        " Array.from(document.images).filter(i => i.src.startsWith('javascript')).length,"
+        " document.body.innerText.indexOf('window.pwned=1') >= 0]",
+        [&](const QVariant& v) { found = v; });
+    QTRY_VERIFY_WITH_TIMEOUT(found.isValid(), 10000);
+    const QVariantList r = found.toList();
+    QCOMPARE(r.value(0).toInt(), 0);  // nothing of it ran
+    QCOMPARE(r.value(1).toInt(), 1);  // the page's own script only
+    QCOMPARE(r.value(2).toInt(), 0);  // no injected element or handler
+    QCOMPARE(r.value(3).toInt(), 0);
+    QVERIFY(r.value(4).toBool());     // the text is shown as text
 }
 
 QTEST_MAIN(MainWindowTest)
