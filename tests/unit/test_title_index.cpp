@@ -48,7 +48,12 @@ struct GeneratedStore {
     std::string searchText() {
         if (below(2) == 0) return text(4);
         // A piece of a stored title, with its ASCII case changed here and there.
-        Query q = store.query({"SELECT Title FROM PZRPosts ORDER BY random() LIMIT 1", {}});
+        // Drawn from the test's own generator, so a failing text comes back in every run.
+        Query n = store.query({"SELECT COUNT(*) AS n FROM PZRPosts", {}});
+        const int64_t count = n.next() ? n.integer("n") : 0;
+        if (count == 0) return "";
+        Query q = store.query({"SELECT Title FROM PZRPosts ORDER BY ID LIMIT 1 OFFSET ?",
+                               {int64_t(below(size_t(count)))}});
         std::string t = q.next() ? q.text("Title") : "";
         if (t.empty()) return t;
         const size_t from = below(t.size()), len = 1 + below(8);
@@ -98,6 +103,13 @@ TEST(TitleIndex, AnswersExactlyAsAScanThroughWritesAndDeletes) {
     g.store.TransActionHandler(true);
     for (int64_t id = 1; id <= 1500; ++id) g.write(id);
     g.store.TransActionHandler(false);
+    // The trigrams of "rivier", but apart: no match, with the index or without.
+    g.store.exec({"UPDATE PZRPosts SET Title = 'riv vie ier', Status = '0', Stamp = 99999 "
+                  "WHERE ID = 1", {}});
+    std::mt19937 again = g.rng;
+    const auto plain = g.ids("rivier", false);
+    g.rng = again;
+    EXPECT_EQ(g.ids("rivier", true), plain);
     expectSameRows(g, 300);
 
     // Packets replace rows with new titles, clean-up deletes old ones.
