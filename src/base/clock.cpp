@@ -8,6 +8,15 @@ int64_t unixNow() {
     return int64_t(std::time(nullptr));
 }
 
+std::string localTimeText(int64_t unixStamp, const char* format) {
+    const std::time_t t = std::time_t(unixStamp);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, format, &local);
+    return buf;
+}
+
 int64_t localNowAsUnix() {
     std::time_t t = std::time(nullptr);
     std::tm local{};

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace pzr {
 
@@ -9,6 +10,9 @@ int64_t unixNow();
 // The local date and time read as if it were UTC: the client's own bookkeeping
 // stamps (clean-up limit, optimisation, rating check) are kept this way.
 int64_t localNowAsUnix();
+
+// A Unix stamp (UTC) as local time, in a strftime format; at most 31 characters.
+std::string localTimeText(int64_t unixStamp, const char* format);
 
 // a - b for stamps and durations, held at the ends of the range: a stamp from a
 // hand-edited or damaged profile file must not overflow the arithmetic.

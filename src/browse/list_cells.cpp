@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 #include "browse/categories.h"
+#include "base/clock.h"
 #include "base/text.h"
 #include "network/url_codec.h"
 
@@ -62,12 +62,7 @@ bool isCategoryHeader(const Rec_ListNode_Extended& r) {
 
 std::string listDate(int64_t stamp) {
     if (stamp <= 0) return {};
-    std::time_t t = std::time_t(stamp);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%d-%m-%y (%H:%M)", &tm);
-    return buf;
+    return localTimeText(stamp, "%d-%m-%y (%H:%M)");
 }
 
 std::string cellText(const Rec_ListNode_Extended& r, int column, bool selected,

@@ -1,9 +1,9 @@
 #include "details/comment_list.h"
 
 #include <algorithm>
-#include <ctime>
 #include <set>
 
+#include "base/clock.h"
 #include "base/text.h"
 
 namespace pzr {
@@ -11,15 +11,6 @@ namespace {
 
 bool deleted(const Rec_Forum& c) {
     return c.Edited == "-2";
-}
-
-std::string stampText(int64_t stamp, const char* format) {
-    const std::time_t t = std::time_t(stamp);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, format, &local);
-    return buf;
 }
 
 class Writer {
@@ -120,7 +111,7 @@ public:
     std::string edited(const Rec_Forum& c) const {
         if (c.Edited == "0") return "";
         return "<tr class=\"sft\"><td colspan=10 align=right>&raquo;&raquo; laatst gewijzigd op " +
-               stampText(S2I(c.Edited), "%d-%m-%y, %H:%M") + "</td>";
+               localTimeText(S2I(c.Edited), "%d-%m-%y, %H:%M") + "</td>";
     }
 
     std::string authorLink(const Rec_Forum& c, const char* colour) const {
@@ -149,7 +140,7 @@ public:
             out += authorLink(c, "#880000") + " " + mail + "</td><td>&nbsp</td><td>&nbsp";
         }
         out += "</td><td><b>#" + std::to_string(c.Number) + "</b> - " +
-               stampText(S2I(c.Stamp), "%d-%m , %H:%M") + "</td>";
+               localTimeText(S2I(c.Stamp), "%d-%m , %H:%M") + "</td>";
         out += actions(c, false);
         out += i + 1 == list_.size() ? "<tr class=\"ft\" style=\"padding-bottom:0px;\">"
                                      : "<tr class=\"ft\">";
@@ -179,7 +170,7 @@ public:
             else
                 out += "</td><td>&nbsp;</td><td>&nbsp;";
             out += "</td><td><b>#" + std::to_string(c.Number) + "</b> - " +
-                   stampText(S2I(c.Stamp), "%d-%m , %H:%M") + "</td>" + actions(c, true);
+                   localTimeText(S2I(c.Stamp), "%d-%m , %H:%M") + "</td>" + actions(c, true);
             out += "<tr class=\"ft\"><td colspan=10><table style=\"width:100%; font-size: " +
                    std::to_string(in_.fontSize) + "px;\" cellspacing=0 cellpadding=0 border=0>"
                    "<col width=" + std::to_string(indent) + "><col width=5><col width=* "

@@ -1,8 +1,8 @@
 #include "details/post_page.h"
 
 #include <algorithm>
-#include <ctime>
 
+#include "base/clock.h"
 #include "base/text.h"
 #include "base/version.h"
 #include "browse/categories.h"
@@ -109,14 +109,8 @@ std::string informationTable(const PostPageInput& in) {
 }  // namespace
 
 std::string pageDateTime(int64_t utcStamp) {
-    const std::time_t t = std::time_t(utcStamp);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char date[16], time[16];
-    std::strftime(date, sizeof date, "%d-%m-%y", &local);
-    if (local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0) return date;
-    std::strftime(time, sizeof time, "(%H:%M)", &local);
-    return std::string(date) + " " + time;
+    if (localTimeText(utcStamp, "%H%M%S") == "000000") return localTimeText(utcStamp, "%d-%m-%y");
+    return localTimeText(utcStamp, "%d-%m-%y (%H:%M)");
 }
 
 std::string detailsTabCaption(std::string_view title) {

@@ -1,6 +1,5 @@
 #include "update/update_run.h"
 
-#include <ctime>
 #include <random>
 
 #include "base/version.h"
@@ -87,12 +86,7 @@ std::string counted(int64_t position, int64_t maximum, const char* what) {
 }
 
 std::string localStamp(const char* format) {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, format, &tm);
-    return buf;
+    return localTimeText(unixNow(), format);
 }
 
 }  // namespace
