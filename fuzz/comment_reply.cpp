@@ -10,8 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!changes) return 0;
     CacheTable forum(forumDef()), avatars(avatarsDef());
     PostForum out;
-    int reopened = 0;
-    applyCommentChanges(*changes, "42", forum, avatars, out, [&] { ++reopened; });
+    applyCommentChanges(*changes, "42", forum, avatars, out);
     SortForum(out.comments);
     for (size_t i = 1; i < out.comments.size(); ++i)
         FUZZ_CHECK(!(out.comments[i].Stamp < out.comments[i - 1].Stamp));

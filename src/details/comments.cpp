@@ -126,8 +126,7 @@ void loadCachedComments(const CacheTable& forum, const CacheTable& avatars,
 }
 
 void applyCommentChanges(const std::vector<CommentChange>& changes, std::string_view postId,
-                         CacheTable& forum, CacheTable& avatars, PostForum& out,
-                         const std::function<void()>& reopen) {
+                         CacheTable& forum, CacheTable& avatars, PostForum& out) {
     for (const CommentChange& c : changes) {
         switch (c.code) {
             case 0: {
@@ -162,7 +161,6 @@ void applyCommentChanges(const std::vector<CommentChange>& changes, std::string_
                 break;
             case 7:
                 out.detailsChanged = true;
-                if (reopen) reopen();
                 break;
             default:
                 break;

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -66,11 +65,10 @@ std::string forumLastCheck(const CacheTable& forum, std::string_view postId);
 void loadCachedComments(const CacheTable& forum, const CacheTable& avatars,
                         std::string_view postId, PostForum& out);
 
-// Merges the changes into the open cache tables and the list. `reopen` runs at a code 7,
-// before the walk goes on (its nested opening shows the page).
+// Merges the changes into the open cache tables and the list; a code 7 is noted in
+// `detailsChanged` for the caller to open the post again once the caches are saved.
 void applyCommentChanges(const std::vector<CommentChange>& changes, std::string_view postId,
-                         CacheTable& forum, CacheTable& avatars, PostForum& out,
-                         const std::function<void()>& reopen);
+                         CacheTable& forum, CacheTable& avatars, PostForum& out);
 
 // Orders the comments by Stamp (as text): a selection sort, so equal stamps need not
 // keep their order.

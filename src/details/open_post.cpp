@@ -70,13 +70,6 @@ OpenPost::OpenPost(PostStore& store, CacheTables& tables, Profile& profile, UiPo
       activity_(activity),
       getData_(std::move(getData)) {}
 
-void OpenPost::close() {
-    currentPost_ = {};
-    currentStatic_ = {};
-    tracks_.clear();
-    forum_ = {};
-}
-
 void OpenPost::DownloadPostInfo(int32_t id, bool refresh) {
     if (activity_.postBusy) return;
     activity_.postBusy = true;
@@ -211,12 +204,10 @@ bool OpenPost::GetForumPost(int32_t id, bool forced) {
         if (reply == "UNAUTH" && failAuth) failAuth();
         return false;  // the page shows without comments
     }
-    bool detailsChanged = false;
     if (OpenDatabase(avatars, ui_)) {
         loadCachedComments(forum, avatars, key, forum_);
         if (auto changes = parseCommentReply(reply))
-            applyCommentChanges(*changes, key, forum, avatars, forum_,
-                                [&] { detailsChanged = true; });
+            applyCommentChanges(*changes, key, forum, avatars, forum_);
         avatars.close();
     }
     forum.close();
@@ -237,7 +228,7 @@ bool OpenPost::GetForumPost(int32_t id, bool forced) {
     }
     // The post itself changed: opened again, forced, once the caches are saved. A forced
     // opening is not re-opened again, whatever the service says.
-    if (!detailsChanged || forced) return false;
+    if (!forum_.detailsChanged || forced) return false;
     activity_.postBusy = false;
     DownloadPostInfo(id, true);
     return true;

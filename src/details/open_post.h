@@ -65,7 +65,6 @@ public:
     // Does nothing while an opening runs.
     void DownloadPostInfo(int32_t id, bool refresh);
 
-    bool isOpen() const { return currentPost_.ID != 0; }
     const Rec_ListNode_Extended& CurrentPost() const { return currentPost_; }
     const Rec_Static& CurrentStatic() const { return currentStatic_; }
     const std::vector<std::string>& TrackTitles() const { return tracks_; }
@@ -73,8 +72,6 @@ public:
     std::string ForumLastCheck() const { return lastCheck_; }
     int ForumPage = 0;    // the comment page shown
     int ForumFilter = 0;  // 0: all comments
-    // Forgets the post (its tab is hidden).
-    void close();
 
     // Composes the page of the open post from the template of the cache folder into
     // "cache/post.html" (a `jumpTarget` is scrolled to once it loads); the page, or

@@ -14,7 +14,6 @@ struct Forum {
     CacheTable forum{forumDef()};
     CacheTable avatars{avatarsDef()};
     PostForum out;
-    int reopened = 0;
 
     Forum() {
         forum.setFile(dir / "p.forum");
@@ -25,7 +24,7 @@ struct Forum {
     void apply(const std::string& items, const std::string& post = "42") {
         const auto changes = parseCommentReply("<Forum>" + items + "</Forum>");
         ASSERT_TRUE(changes.has_value());
-        applyCommentChanges(*changes, post, forum, avatars, out, [this] { ++reopened; });
+        applyCommentChanges(*changes, post, forum, avatars, out);
     }
     // The list as the next opening builds it from the cache alone.
     std::vector<std::string> cached(const std::string& post = "42") {
@@ -96,6 +95,6 @@ TEST(Comments, StateKudosRepostsAndReopening) {
     EXPECT_EQ(f.out.RepostRequests[0].N, 3);
     ASSERT_EQ(f.out.RepostOffers.size(), 1u);
     EXPECT_EQ(f.out.RepostOffers[0].Status, 2);
-    EXPECT_EQ(f.reopened, 1);
+    EXPECT_TRUE(f.out.detailsChanged);
     EXPECT_FALSE(parseCommentReply("ERROR").has_value());
 }
