@@ -57,6 +57,15 @@ struct ProgramFolder {
     }
 };
 
+// The stand-in service that knows this test program's build, as the window's service.
+std::unique_ptr<test::RunningDevServer> windowService(int posts) {
+    auto server = std::make_unique<test::RunningDevServer>(std::vector<std::string>{
+        "--app-hash", md5FileHex("/proc/self/exe").value_or(""), "--posts", std::to_string(posts)});
+    for (const char* v : {"PZR_SERVICE_URL", "PZR_STATIC_URL"})
+        ::setenv(v, server->url().c_str(), 1);
+    return server;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -97,10 +106,8 @@ void MainWindowTest::opensAndClosesCleanly() {
 void MainWindowTest::takesAHandedOverLink() {
     ProgramFolder pf("tester");
     // A post the store does not have is looked up on the service.
-    const std::string hash = md5FileHex("/proc/self/exe").value_or("");
-    test::RunningDevServer server({"--app-hash", hash, "--posts", "10"});
-    QVERIFY(server.port() != 0);
-    ::setenv("PZR_SERVICE_URL", server.url().c_str(), 1);
+    const auto server = windowService(10);
+    QVERIFY(server->port() != 0);
     TfrmMain w(StartArguments{});
     w.showMaximized();
     w.showMinimized();
@@ -110,7 +117,7 @@ void MainWindowTest::takesAHandedOverLink() {
              QStringLiteral("Gevonden resultaat voor PZR ID #12345 (filters genegeerd)"));
     QVERIFY(!w.isMinimized());
     QVERIFY(w.isMaximized());  // restored as it was
-    const auto log = server.requestLog();
+    const auto log = server->requestLog();
     QCOMPARE(std::count_if(log.begin(), log.end(),
                            [](const std::string& l) {
                                return l.find("xml-findpost.php?id=12345") != std::string::npos;
@@ -145,11 +152,8 @@ void MainWindowTest::withoutLanguageFileCaptionsReadQuestionMarks() {
 
 void MainWindowTest::updateFillsTheNewArrivalsList() {
     ProgramFolder pf("tester");
-    const std::string hash = md5FileHex("/proc/self/exe").value_or("");
-    test::RunningDevServer server({"--app-hash", hash, "--posts", "400"});
-    QVERIFY(server.port() != 0);
-    for (const char* v : {"PZR_SERVICE_URL", "PZR_STATIC_URL"})
-        ::setenv(v, server.url().c_str(), 1);
+    const auto server = windowService(400);
+    QVERIFY(server->port() != 0);
 
     TfrmMain w(StartArguments{});
     w.show();
@@ -199,7 +203,7 @@ void MainWindowTest::updateFillsTheNewArrivalsList() {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(wl).center());
     auto* flash = w.findChild<QTimer*>("DlFlash");
     QVERIFY(!flash->isActive());
-    server.control("update-post?id=" + std::to_string(watched) + "&title=Nieuwe%20titel");
+    server->control("update-post?id=" + std::to_string(watched) + "&title=Nieuwe%20titel");
     QVERIFY(w.updateRun().TriggerEvents());
     QTRY_VERIFY_WITH_TIMEOUT(!w.updateRun().running(), 30000);
     QVERIFY(flash->isActive());
@@ -319,13 +323,8 @@ void MainWindowTest::searchWindowsOpenFromTheirLinks() {
 
 void MainWindowTest::aPostOpensInTheDetailsTab() {
     ProgramFolder pf("tester");
-    for (const char* t : {"post-header.dat", "a-header.dat"})
-        std::filesystem::copy_file(std::filesystem::path(PZR_DIST_DIR) / "cache" / t,
-                                   pf.dir / "cache" / t, std::filesystem::copy_options::skip_existing);
-    const std::string hash = md5FileHex("/proc/self/exe").value_or("");
-    test::RunningDevServer server({"--app-hash", hash, "--posts", "10"});
-    QVERIFY(server.port() != 0);
-    ::setenv("PZR_SERVICE_URL", server.url().c_str(), 1);
+    const auto server = windowService(10);
+    QVERIFY(server->port() != 0);
     TfrmMain w(StartArguments{});
     w.show();
     auto* pages = w.findChild<QTabWidget*>("PageControl");
@@ -360,15 +359,10 @@ void MainWindowTest::aPostOpensInTheDetailsTab() {
 
 void MainWindowTest::hostileCommentsRunNothingInThePage() {
     ProgramFolder pf("tester");
-    for (const char* t : {"post-header.dat", "a-header.dat"})
-        std::filesystem::copy_file(std::filesystem::path(PZR_DIST_DIR) / "cache" / t,
-                                   pf.dir / "cache" / t, std::filesystem::copy_options::skip_existing);
-    const std::string hash = md5FileHex("/proc/self/exe").value_or("");
-    test::RunningDevServer server({"--app-hash", hash, "--posts", "10"});
-    QVERIFY(server.port() != 0);
-    ::setenv("PZR_SERVICE_URL", server.url().c_str(), 1);
+    const auto server = windowService(10);
+    QVERIFY(server->port() != 0);
     // Comments as a hostile member would write them (the service sends them escaped once).
-    server.forceBody(
+    server->forceBody(
         "<Forum><Item Code=\"1\"><MessID>7</MessID><Stamp>100</Stamp>"
         "<Body>&lt;script&gt;window.pwned=1&lt;/script&gt;\"&gt;&lt;img src=x "
         "onerror=window.pwned=2&gt; [quote=\"&gt;&lt;b onclick=x&gt;]q[/quote]</Body>"
