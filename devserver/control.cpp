@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <ctime>
 
 #include "base/codec.h"
+#include "comments.h"
 #include "options.h"
 #include "post_changes.h"
 
@@ -165,6 +167,43 @@ Reply packetsCommand(const Target& target, const ControlContext& c) {
     return {200, out, kPlainText};
 }
 
+// Comments as members write, edit and delete them; the next check of the post sees them.
+Reply commentCommand(std::string_view name, const Target& target, const ControlContext& c) {
+    const int64_t now = int64_t(std::time(nullptr));
+    if (name == "add-comment") {
+        if (auto error = badParams(target, {"post", "author", "body", "reply"}, {"post", "author", "body"}))
+            return *error;
+        auto post = number(*target.param("post"), 1, INT64_MAX);
+        auto reply = number(target.param("reply") ? *target.param("reply") : "0", 0, INT64_MAX);
+        auto author = text(*target.param("author"));
+        auto body = text(*target.param("body"));
+        if (!post || !reply || !author || !body) return bad("bad value of post, reply, author or body");
+        auto messId = addComment(c.db, *post, *author, *body, *reply, now);
+        if (!messId) return notFound("no post " + std::to_string(*post));
+        return lines({*messId});
+    }
+    if (name == "details-changed") {
+        if (auto error = badParams(target, {"post"}, {"post"})) return *error;
+        auto post = number(*target.param("post"), 1, INT64_MAX);
+        if (!post) return bad("bad value of post");
+        if (!touchDetails(c.db, *post, now)) return notFound("no post " + std::to_string(*post));
+        return textReply("OK");
+    }
+    if (auto error = badParams(target, {"id", "body"}, {"id"})) return *error;
+    auto id = number(*target.param("id"), 1, INT64_MAX);
+    if (!id) return bad("bad value of id");
+    bool done = false;
+    if (name == "edit-comment") {
+        auto body = target.param("body") ? text(*target.param("body")) : std::nullopt;
+        if (!body) return bad("edit-comment takes a body");
+        done = editComment(c.db, *id, *body, now);
+    } else {
+        done = deleteComment(c.db, *id, now);
+    }
+    if (!done) return notFound("no comment " + std::to_string(*id));
+    return textReply("OK");
+}
+
 }  // namespace
 
 Reply handleControl(std::string_view name, const Target& target, const std::string* posted,
@@ -180,6 +219,9 @@ Reply handleControl(std::string_view name, const Target& target, const std::stri
     if (name == "set-rating") return setRatingCommand(target, context);
     if (name == "add-group") return addGroupCommand(target, context);
     if (name == "packets") return packetsCommand(target, context);
+    if (name == "add-comment" || name == "edit-comment" || name == "delete-comment" ||
+        name == "details-changed")
+        return commentCommand(name, target, context);
     return {404, "Not Found\n", kPlainText};
 }
 

@@ -48,6 +48,37 @@ ALTER TABLE Newsgroups ADD COLUMN Added INTEGER NOT NULL DEFAULT 0;
 CREATE TABLE PacketCuts (Updated INTEGER PRIMARY KEY);
 )sql";
 
+// Version 3: comments with their last change, the kudos members gave a post, PAR
+// requests and offers, locked comment sections, changed details and avatars.
+constexpr const char* kSchema3 = R"sql(
+CREATE TABLE Comments (
+    MessID INTEGER PRIMARY KEY,
+    PostID INTEGER NOT NULL,
+    Stamp INTEGER NOT NULL,
+    Author TEXT NOT NULL COLLATE NOCASE,
+    Body TEXT NOT NULL,
+    Reply INTEGER NOT NULL DEFAULT 0,
+    Edited INTEGER NOT NULL DEFAULT 0,
+    Changed INTEGER NOT NULL);
+CREATE INDEX CommentsPost ON Comments (PostID, Changed);
+CREATE TABLE PostKudos (
+    PostID INTEGER NOT NULL,
+    Member TEXT NOT NULL COLLATE NOCASE,
+    Kudos INTEGER NOT NULL,
+    PRIMARY KEY (PostID, Member));
+CREATE TABLE ParEntries (
+    PostID INTEGER NOT NULL,
+    Kind INTEGER NOT NULL,
+    Name TEXT NOT NULL,
+    N INTEGER NOT NULL,
+    Stamp INTEGER NOT NULL,
+    Status INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX ParEntriesPost ON ParEntries (PostID);
+ALTER TABLE Posts ADD COLUMN Locked INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE Posts ADD COLUMN DetailsChanged INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE Members ADD COLUMN Avatar INTEGER NOT NULL DEFAULT 0;
+)sql";
+
 }  // namespace
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
@@ -136,19 +167,20 @@ int64_t Database::changes() {
 void Database::createSchema() {
     exec(kSchema);
     exec(kSchema2);
+    exec(kSchema3);
     setMeta("schema", std::to_string(kSchemaVersion));
 }
 
 bool Database::upgradeSchema() {
-    int version = schemaVersion();
-    if (version == 1) {
-        Transaction t(*this);
-        exec(kSchema2);
-        setMeta("schema", std::to_string(kSchemaVersion));
-        t.commit();
-        version = kSchemaVersion;
-    }
-    return version == kSchemaVersion;
+    const int version = schemaVersion();
+    if (version < 1 || version > kSchemaVersion) return false;
+    if (version == kSchemaVersion) return true;
+    Transaction t(*this);
+    if (version < 2) exec(kSchema2);
+    if (version < 3) exec(kSchema3);
+    setMeta("schema", std::to_string(kSchemaVersion));
+    t.commit();
+    return true;
 }
 
 int Database::schemaVersion() {

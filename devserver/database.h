@@ -51,7 +51,7 @@ struct Member {
 // The stand-in's own database. The connection is serialized, so handler threads may share it.
 class Database {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // Opens an existing file or creates an empty one with `create`.
     Database(const std::filesystem::path& file, bool create);
@@ -69,7 +69,8 @@ public:
     void createSchema();
     // Schema version written by createSchema; 0 for a file that is not ours.
     int schemaVersion();
-    // Brings a file of an older version up to date; false for a file that is not ours.
+    // Brings a file of an older version up to date (new tables empty); false for a file
+    // that is not ours.
     bool upgradeSchema();
 
     std::optional<std::string> meta(std::string_view key);

@@ -12,6 +12,7 @@
 
 #include "base/files.h"
 #include "base/md5.h"
+#include "comments.h"
 #include "database.h"
 #include "newsgroups.h"
 #include "options.h"
@@ -140,9 +141,17 @@ int main(int argc, char** argv) {
             seedFile(dbFile, settings);
         }
         db = std::make_unique<Database>(dbFile, false);
+        const int version = db->schemaVersion();
         if (!db->upgradeSchema())
             return fail(dbFile.string() +
                         " is not a database of this pzr-devserver; remove it to seed a new one");
+        // A database from before comments existed gets the comments its posts would have had.
+        if (version < 3) {
+            Transaction t(*db);
+            seedComments(*db, std::stoull(db->meta("seed").value_or("1")),
+                         std::stoll(db->meta("now").value_or("0")));
+            t.commit();
+        }
     } catch (const std::exception& e) {
         return fail(e.what());
     }

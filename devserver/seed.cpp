@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "categories.h"
+#include "comments.h"
 #include "base/text.h"
 #include "random.h"
 
@@ -444,6 +445,7 @@ void seedDatabase(Database& db, const SeedSettings& settings,
         int64_t stamp = start + int64_t((double(i) + rng.unit()) * slot);
         writer.insert(maker.make(rng, i, id, stamp, now));
     }
+    seedComments(db, settings.seed, now);
     transaction.commit();
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "compression.h"
+#include "avatars.h"
 #include "control.h"
 #include "base/text.h"
 #include "endpoints/endpoint.h"
@@ -92,6 +93,7 @@ void Service::Impl::handle(const httplib::Request& req, httplib::Response& res) 
     // Static files are unsigned; everything else must be a signed request to an endpoint.
     std::optional<Reply> file = serveStatic(target.path, feed, how.packet);
     if (!file) file = serveWebPage(target.path);
+    if (!file) file = serveAvatar(db, target.path);
     const Endpoint* endpoint = file ? nullptr : endpointFor(target.path);
     std::optional<Member> member;
     if (endpoint) member = checker.check({host, req.target, authorization, userAgent});

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "comments.h"
 #include "endpoints/endpoint.h"
 #include "xml_writer.h"
 
@@ -62,29 +63,14 @@ Reply postDetails(const Call& call) {
 
 namespace pzr::dev {
 
-// The comments and state of a post since `lastcheck`: the time of this check and the
-// post's state. (Comments of their own come with the comment data.)
+// The comments and state of a post since `lastcheck`, as a delta the client merges.
 Reply postComments(const Call& call) {
     const std::string* id = call.target.param("id");
-    Statement post(call.db.handle(), "SELECT Status, Rating FROM Posts WHERE ID = ?");
-    post.bind(1, id ? S2I(*id) : 0);
-    std::string out(kXmlDeclaration);
-    out += "<Forum><Item Code=\"0\">";
-    appendElement(out, "Stamp", std::to_string(std::time(nullptr)));
-    out += "</Item>";
-    if (post.step()) {
-        out += "<Item Code=\"4\">";
-        for (const auto& [name, value] :
-             {std::pair<const char*, std::string>{"BlockSize", "0"}, {"Pars", "0"},
-              {"ParType", "0"}, {"Locked", "0"}, {"Block", "0"},
-              {"Views", std::to_string(post.integer(1) * 3 + 7)}, {"Kudos", "0"},
-              {"Reason", post.integer(0) == -2 ? "Verwijderd door de moderatie" : ""},
-              {"Status", std::to_string(post.integer(0))}})
-            appendElement(out, name, value);
-        out += "</Item>";
-    }
-    out += "</Forum>\n";
-    return {200, std::move(out), "text/xml; charset=UTF-8"};
+    const std::string* lastCheck = call.target.param("lastcheck");
+    const std::string body =
+        commentDelta(call.db, id ? S2I(*id) : 0, lastCheck ? S2I(*lastCheck) : 0,
+                     "http://" + std::string(call.host), int64_t(std::time(nullptr)));
+    return {200, body, "text/xml; charset=UTF-8"};
 }
 
 }  // namespace pzr::dev

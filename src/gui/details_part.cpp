@@ -8,6 +8,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "client/client.h"
@@ -71,6 +72,9 @@ DetailsPart::DetailsPart(Client& client, QTabWidget& pages, int index)
     bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
     bridge.setWorldId(QWebEngineScript::ApplicationWorld);
     page->scripts().insert(bridge);
+    // Avatars and the post's picture live on the web; the page itself is composed here with
+    // every member text escaped, so letting it show remote pictures is safe.
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     view_->setPage(page);
     pages_.insertTab(index_, view_, "Postinformatie");
     pages_.setTabVisible(index_, false);

@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
     while (w.updateRun().running()) settle(50);
     settle(1200);  // the update's notice slides in
     bool ok = w.grab().save(out + "/main-window.png");
+    // The newest post carries the stand-in's showcase conversation.
+    auto newest = w.browser().rows().front();
+    for (const auto& row : w.browser().rows())
+        if (row.ID > newest.ID) newest = row;
 
     auto* header = w.findChild<QTreeView*>("PZRList")->header();
     emit header->sectionClicked(pzr::kColCat);
@@ -58,10 +62,9 @@ int main(int argc, char** argv) {
     ok = advanced->grab().save(out + "/advanced-search.png") && ok;
     ok = w.grab().save(out + "/advanced-results.png") && ok;
 
-    // The details page of the first post of the list.
+    // The details page of the newest post, with its comments.
     advanced->hide();
-    w.browser().openPost(w.browser().rows().front().ID ? w.browser().rows().front()
-                                                       : w.browser().rows().back());
+    w.browser().openPost(newest);
     settle(2500);
     ok = w.grab().save(out + "/details-page.png") && ok;
     w.close();
