@@ -110,7 +110,8 @@ public:
           par_(db.handle(),
                "INSERT INTO ParEntries (PostID, Kind, Name, N, Stamp, Status) "
                "VALUES (?, ?, ?, ?, ?, ?)"),
-          lock_(db.handle(), "UPDATE Posts SET Locked = 1 WHERE ID = ?") {
+          lock_(db.handle(), "UPDATE Posts SET Locked = 1 WHERE ID = ?"),
+          block_(db.handle(), "UPDATE Posts SET Block = 1 WHERE ID = ?") {
         Statement members(db.handle(), "SELECT Name FROM Members WHERE Banned = 0 ORDER BY rowid");
         while (members.step()) names_.push_back(members.text(0));
         // Two of three members show a picture next to their comments.
@@ -225,6 +226,8 @@ private:
                 .bind(5, postStamp + int64_t(rng_.below(uint64_t(std::max<int64_t>(now_ - postStamp, 1)))))
                 .bind(6, 0)
                 .run();
+        // Some posters hold requests back for a while; by number, so the stream stays as it was.
+        if (post % 3 == 0) block_.bind(1, post).run();
         if (rng_.chance(0.5))
             par_.bind(1, post)
                 .bind(2, 6)
@@ -238,7 +241,7 @@ private:
     Database& db_;
     Random rng_;
     int64_t now_;
-    Statement insert_, kudos_, par_, lock_;
+    Statement insert_, kudos_, par_, lock_, block_;
     std::vector<std::string> names_, commenters_;
     int64_t lastMessId_ = 1000;
 };
@@ -298,7 +301,7 @@ std::string commentDelta(Database& db, int64_t postId, int64_t lastCheck,
     }
 
     Statement post(db.handle(),
-                   "SELECT Status, Rating, Locked, DetailsChanged FROM Posts WHERE ID = ?");
+                   "SELECT Status, Rating, Locked, DetailsChanged, Block FROM Posts WHERE ID = ?");
     post.bind(1, postId);
     const bool known = post.step();
     if (known) {
@@ -310,7 +313,7 @@ std::string commentDelta(Database& db, int64_t postId, int64_t lastCheck,
               {"Pars", std::to_string(pars.integer(0))},
               {"ParType", "0"},
               {"Locked", std::to_string(post.integer(2))},
-              {"Block", "0"},
+              {"Block", std::to_string(post.integer(4))},
               {"Views", std::to_string(post.integer(1) * 3 + 7)},
               {"Kudos", std::to_string(totalKudos)},
               {"Reason", post.integer(0) == -2 ? "Verwijderd door de moderatie" : ""},

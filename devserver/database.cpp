@@ -79,6 +79,13 @@ ALTER TABLE Posts ADD COLUMN DetailsChanged INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE Members ADD COLUMN Avatar INTEGER NOT NULL DEFAULT 0;
 )sql";
 
+// Version 4: a poster can hold back PAR requests on a post, and a member keeps a
+// watchlist on the service (the client's own string, as it was sent).
+constexpr const char* kSchema4 = R"sql(
+ALTER TABLE Posts ADD COLUMN Block INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE Watchlists (Member TEXT PRIMARY KEY COLLATE NOCASE, List TEXT NOT NULL);
+)sql";
+
 }  // namespace
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
@@ -168,6 +175,7 @@ void Database::createSchema() {
     exec(kSchema);
     exec(kSchema2);
     exec(kSchema3);
+    exec(kSchema4);
     setMeta("schema", std::to_string(kSchemaVersion));
 }
 
@@ -178,6 +186,7 @@ bool Database::upgradeSchema() {
     Transaction t(*this);
     if (version < 2) exec(kSchema2);
     if (version < 3) exec(kSchema3);
+    if (version < 4) exec(kSchema4);
     setMeta("schema", std::to_string(kSchemaVersion));
     t.commit();
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/codec.h"
 
@@ -10,9 +12,14 @@ namespace pzr::dev {
 inline constexpr const char* kPlainText = "text/plain; charset=windows-1252";
 
 struct Reply {
+    Reply() = default;
+    Reply(int status, std::string body, std::string contentType)
+        : status(status), body(std::move(body)), contentType(std::move(contentType)) {}
+
     int status = 200;
     std::string body;  // bytes as sent
     std::string contentType = kPlainText;
+    std::vector<std::pair<std::string, std::string>> headers;  // beyond the usual ones
 };
 
 // A plain-text reply from UTF-8 text.

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <thread>
 
-#include "compression.h"
 #include "avatars.h"
-#include "control.h"
 #include "base/text.h"
+#include "compression.h"
+#include "control.h"
 #include "endpoints/endpoint.h"
+#include "forum_pages.h"
 #include "static_files.h"
+#include "watch_page.h"
 #include "web_pages.h"
 
 namespace pzr::dev {
@@ -26,6 +28,7 @@ constexpr auto kHangLimit = 15min;
 // on its own, and a truncated reply can announce its full length.
 void send(httplib::Response& res, Reply reply, const ForcedReply& how) {
     res.status = reply.status;
+    for (const auto& [name, value] : reply.headers) res.set_header(name, value);
     std::string body = std::move(reply.body);
     if (how.gzip) {
         body = deflateData(body, StreamHeader::Gzip);
@@ -93,6 +96,8 @@ void Service::Impl::handle(const httplib::Request& req, httplib::Response& res) 
     // Static files are unsigned; everything else must be a signed request to an endpoint.
     std::optional<Reply> file = serveStatic(target.path, feed, how.packet);
     if (!file) file = serveWebPage(target.path);
+    if (!file) file = serveForumPage(target);
+    if (!file) file = serveWatchPage(db, target);
     if (!file) file = serveAvatar(db, target.path);
     const Endpoint* endpoint = file ? nullptr : endpointFor(target.path);
     std::optional<Member> member;
@@ -103,9 +108,11 @@ void Service::Impl::handle(const httplib::Request& req, httplib::Response& res) 
                                       : "UNAUTH";
 
     auto credentials = parseBasicAuth(authorization);
-    control.log(logField(req.target) + "\t" + logField(credentials ? credentials->user : "") +
-                "\t" + logField(req.get_header_value("Accept")) + "\t" + logField(userAgent) +
-                "\t" + logField(req.get_header_value("Accept-Encoding")) + "\t" +
+    // The e-mail notification page carries a password in its address.
+    control.log(logField(maskQueryValue(req.target, "login[pass]")) + "\t" +
+                logField(credentials ? credentials->user : "") + "\t" +
+                logField(req.get_header_value("Accept")) + "\t" + logField(userAgent) + "\t" +
+                logField(req.get_header_value("Accept-Encoding")) + "\t" +
                 logField(req.get_header_value("Connection")) + "\t" + verdict);
 
     if (how.hang)

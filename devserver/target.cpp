@@ -28,28 +28,50 @@ const std::string* Target::param(std::string_view name) const {
     return nullptr;
 }
 
-Target parseTarget(std::string_view raw) {
-    Target t;
+namespace {
+
+// Calls `visit` with the key and the value (empty without "=") of each non-empty piece
+// of the query of `raw`, as views into `raw`; the fragment is no part of it.
+template <typename Visit>
+void forEachParam(std::string_view raw, Visit visit) {
     size_t q = raw.find('?');
-    t.path = percentDecode(raw.substr(0, q));
-    if (q == std::string_view::npos) return t;
+    if (q == std::string_view::npos) return;
     std::string_view query = raw.substr(q + 1);
-    size_t hash = query.find('#');
-    if (hash != std::string_view::npos) query = query.substr(0, hash);
+    query = query.substr(0, query.find('#'));
     while (!query.empty()) {
         size_t amp = query.find('&');
         std::string_view pair = query.substr(0, amp);
         if (!pair.empty()) {
             size_t eq = pair.find('=');
-            std::string key = percentDecode(pair.substr(0, eq));
-            std::string value =
-                eq == std::string_view::npos ? std::string() : percentDecode(pair.substr(eq + 1));
-            t.params.emplace_back(std::move(key), std::move(value));
+            visit(pair.substr(0, eq),
+                  eq == std::string_view::npos ? pair.substr(pair.size()) : pair.substr(eq + 1));
         }
         if (amp == std::string_view::npos) break;
         query.remove_prefix(amp + 1);
     }
+}
+
+}  // namespace
+
+Target parseTarget(std::string_view raw) {
+    Target t;
+    t.path = percentDecode(raw.substr(0, raw.find('?')));
+    forEachParam(raw, [&](std::string_view key, std::string_view value) {
+        t.params.emplace_back(percentDecode(key), percentDecode(value));
+    });
     return t;
+}
+
+std::string maskQueryValue(std::string_view raw, std::string_view key) {
+    std::string out;
+    size_t copied = 0;
+    forEachParam(raw, [&](std::string_view k, std::string_view value) {
+        if (percentDecode(k) != key) return;
+        const size_t at = size_t(value.data() - raw.data());
+        out.append(raw.substr(copied, at - copied)).append("***");
+        copied = at + value.size();
+    });
+    return out.append(raw.substr(copied));
 }
 
 }  // namespace pzr::dev

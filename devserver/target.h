@@ -22,4 +22,7 @@ struct Target {
 
 Target parseTarget(std::string_view raw);
 
+// The raw target with the value of every query key that decodes to `key` written as "***".
+std::string maskQueryValue(std::string_view raw, std::string_view key);
+
 }  // namespace pzr::dev

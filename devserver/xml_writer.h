@@ -35,6 +35,12 @@ inline void appendEscaped(std::string& out, std::string_view text) {
     }
 }
 
+inline std::string escapedText(std::string_view text) {
+    std::string out;
+    appendEscaped(out, text);
+    return out;
+}
+
 // <name>text</name>
 inline void appendElement(std::string& out, std::string_view name, std::string_view text) {
     out.append("<").append(name).append(">");

@@ -1,5 +1,8 @@
 #pragma once
+#include <optional>
 #include <string_view>
+
+#include "base/text.h"
 
 #include "database.h"
 #include "reply.h"
@@ -24,6 +27,15 @@ struct Endpoint {
     EndpointFn handler;
 };
 
+// A numeric parameter read leniently, as the service does: missing or unreadable is 0.
+inline int64_t numberParam(const Call& call, std::string_view name) {
+    const std::string* value = call.target.param(name);
+    return value ? S2I(*value) : 0;
+}
+
+// Whether the member posted the post; nullopt for a post the service does not have.
+std::optional<bool> isPoster(const Call& call, int64_t postId);
+
 // nullptr for an address the service does not have.
 const Endpoint* findEndpoint(std::string_view name);
 
@@ -34,5 +46,9 @@ Reply metaSearch(const Call& call);
 Reply findPost(const Call& call);
 Reply postDetails(const Call& call);
 Reply postComments(const Call& call);
+Reply watchlist(const Call& call);
+Reply forumActions(const Call& call);
+Reply myPosts(const Call& call);
+Reply parEntries(const Call& call);
 
 }  // namespace pzr::dev

@@ -13,6 +13,10 @@ constexpr std::array kEndpoints = {
     Endpoint{"xml-findpost.php", findPost},
     Endpoint{"xml-posts.php", postDetails},
     Endpoint{"xml-dyn.php", postComments},
+    Endpoint{"xml-wlist.php", watchlist},
+    Endpoint{"xml-forum.php", forumActions},
+    Endpoint{"xml-mypzr.php", myPosts},
+    Endpoint{"xml-par.php", parEntries},
 };
 
 }  // namespace
