@@ -311,3 +311,23 @@ TEST_F(DevServerMemberActions, TheForumTopicsLinkToEachOtherAndBack) {
         EXPECT_EQ(r->status, 404) << missing;
     }
 }
+
+TEST_F(DevServerMemberActions, AnOlderDatabaseGainsBlocksAndWatchlists) {
+    ASSERT_EQ(server.stop(), 0);
+    ASSERT_TRUE(execute(server.db(),
+                        "DROP TABLE Watchlists; ALTER TABLE Posts DROP COLUMN Block; "
+                        "UPDATE Meta SET Value = '3' WHERE Key = 'schema'"));
+    RunningDevServer again({"--db", server.db().string()});
+    ASSERT_NE(again.port(), 0);
+    EXPECT_EQ(one("SELECT Value FROM Meta WHERE Key = 'schema'"), "4");
+
+    auto body = [&](const std::string& target) {
+        auto r = again.signedGet(kBase + target);
+        return r ? r->body : "(no answer)";
+    };
+    EXPECT_EQ(body("xml-wlist.php?mode=save&data=|1*2|"), "OK");
+    EXPECT_EQ(body("xml-wlist.php?mode=load"), "|1*2|");
+    const std::string post = one("SELECT MAX(ID) FROM Posts");
+    EXPECT_NE(body("xml-dyn.php?id=" + post + "&lastcheck=0").find("<Block>0</Block>"),
+              std::string::npos);
+}
