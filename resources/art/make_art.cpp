@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
     drawTree(out);
     drawList(out);
     drawLive(out);
+    drawPage(out);
+    drawSmileys(out);
     if (args.size() == 4) writeContactSheet(out, args[3]);
     return 0;
 }
