@@ -146,7 +146,7 @@ inline constexpr std::array<std::string_view, 10> kLiveKinds{
 enum class Fit {
     Shape,   // GIF whose corners are transparent
     Opaque,  // a filled rectangle
-    TileX,   // background repeated sideways
+    TileX,   // background repeated sideways (and taller than what it lies under)
     TileY,   // background repeated downwards
     TileXY,  // background repeated both ways
 };
@@ -176,7 +176,7 @@ inline constexpr std::array<PagePicture, 71> kPagePictures{{
     {"cache/empty.gif", 16, 16, Fit::Shape},       // spacer, wholly transparent
     {"cache/icon_pzr.gif", 14, 14, Fit::Shape},    // after a link to another post
     {"cache/botleft.bmp", 25, 28, Fit::Opaque},    // page foot, left
-    {"cache/botbot.bmp", 8, 28, Fit::TileXY},      // page foot band
+    {"cache/botbot.bmp", 8, 28, Fit::TileX},       // page foot band
     {"cache/pzrfooter.gif", 120, 28, Fit::Opaque}, // centred on the band
     // Comment list
     {"cache/header3.bmp", 24, 24, Fit::Opaque},  // opens the comment filter menu
@@ -230,8 +230,8 @@ inline constexpr std::array<PagePicture, 71> kPagePictures{{
     {"cache/but2-2.gif", 120, 22, Fit::Shape},
     {"cache/but7-1.gif", 120, 22, Fit::Shape},  // the forum is closed (no link)
     // Comment and mail editor
-    {"cache/frheader.bmp", 8, 24, Fit::TileXY},   // head row of the comment preview
-    {"cache/frheader2.bmp", 8, 24, Fit::TileXY},  // head row of the mail preview
+    {"cache/frheader.bmp", 8, 48, Fit::TileX},   // head row of the comment preview
+    {"cache/frheader2.bmp", 8, 48, Fit::TileX},  // head row of the mail preview
     {"cache/mail.gif", 16, 16, Fit::Shape},       // icon of that row
 }};
 

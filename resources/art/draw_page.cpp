@@ -53,7 +53,9 @@ QImage labelButton(std::string_view name, const TileColours& tile, Glyph glyph,
     QPainter p;
     beginPainter(p, image);
     const int w = image.width(), h = image.height();
-    drawTile(p, QRectF(0.5, 0.5, w - 1, h - 1), 5, tile.top, tile.bottom);
+    // A deeper top than the icon tiles, so the white label reads.
+    drawTile(p, QRectF(0.5, 0.5, w - 1, h - 1), 5, mix(tile.top, tile.bottom, 0.6).darker(122),
+             tile.bottom.darker(110));
     const double g = h - 9;
     drawGlyph(p, glyph, QRectF(7, (h - g) / 2, g, g), ink);
     drawFittedText(p, QRectF(g + 12, 0, w - g - 18, h), label, sansFont(12, true), ink, true);
@@ -361,6 +363,7 @@ void drawCommentBar(const Output& out) {
 }
 
 // Head rows of the editor's preview: comments in the page's warm tone, mail in slate.
+// The shading ends at one line's height; below it the colour holds, for taller heads.
 void drawEditor(const Output& out) {
     const struct {
         std::string_view name;
@@ -373,11 +376,10 @@ void drawEditor(const Output& out) {
         QImage image = blank(h.name);
         QPainter p;
         beginPainter(p, image);
-        QLinearGradient fill(0, 0, 0, image.height());
+        QLinearGradient fill(0, 0, 0, 22);
         fill.setColorAt(0, h.top);
         fill.setColorAt(1, h.bottom);
         p.fillRect(image.rect(), fill);
-        p.fillRect(QRectF(0, image.height() - 1, image.width(), 1), h.bottom.darker(115));
         p.end();
         put(out, h.name, image, h.bottom);
     }
@@ -411,7 +413,7 @@ void drawBanners(const Output& out) {
             QPainter p;
             beginPainter(p, banner);
             drawTile(p, QRectF(0.5, 0.5, kBannerWidth - 1, kBannerHeight - 1), 6,
-                     mix(c.strong, c.dark, 0.3), mix(c.strong, c.dark, 0.75));
+                     mix(c.strong, c.dark, 0.55).darker(125), c.dark.darker(140));
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0, 0, 0, 45));
             p.drawRoundedRect(QRectF(4, 4, 28, 28), 5, 5);
