@@ -213,17 +213,18 @@ void drawSmiley(QImage& image, std::string_view name) {
     }
 }
 
-// The editor's smiley pane: every smiley a link to "#" + its name.
+// The editor's smiley pane: every smiley a link to "#" + its name. White, like the
+// comment bodies the smileys are finished for.
 QByteArray indexPage() {
     QByteArray html =
         "<!DOCTYPE html>\n<html lang=\"nl\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<title>Smileys</title>\n<style>\n"
-        "body { margin: 0; padding: 6px; background: #F6F3EC; color: #8C8273;\n"
+        "body { margin: 0; padding: 6px; background: #FFFFFF; color: #8C8273;\n"
         "  font: 11px Arial, Helvetica, sans-serif; }\n"
         "p { margin: 0 0 4px 2px; }\n"
         "a { display: inline-block; margin: 1px; padding: 3px; line-height: 0;\n"
         "  border: 1px solid transparent; border-radius: 6px; }\n"
-        "a:hover, a:focus { background: #FFFFFF; border-color: #5FE0CF; outline: none; }\n"
+        "a:hover, a:focus { background: #F1FBFA; border-color: #5FE0CF; outline: none; }\n"
         "img { border: 0; }\n"
         "</style>\n</head>\n<body>\n<p>Klik op een smiley om hem in je bericht te zetten.</p>\n";
     for (std::string_view name : kSmileys) {
