@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     drawList(out);
     drawLive(out);
     drawPage(out);
+    drawComments(out);
     drawSmileys(out);
     if (args.size() == 4) writeContactSheet(out, args[3]);
     return 0;
