@@ -20,7 +20,7 @@ void drawActions(const Output& out) {
         Glyph glyph;
         const TileColours& tile;
     } actions[] = {
-        {"warn0.gif", "warn1.gif", {}, Glyph::Warning, tile::kOrange},
+        {"warn0.gif", "warn1.gif", {}, Glyph::Exclamation, tile::kOrange},
         {"edit.gif", "edit2.gif", "edit0.gif", Glyph::Pencil, tile::kBlue},
         {"delete.gif", "delete2.gif", "delete0.gif", Glyph::Cross, tile::kRed},
         {"quote.gif", "quote2.gif", {}, Glyph::Quote, tile::kTeal},

@@ -430,6 +430,8 @@ QPainterPath glyphPath(Glyph glyph) {
             return picture();
         case Glyph::Lock:
             return lock();
+        case Glyph::Exclamation:
+            return polyline({{12, 4.5}, {12, 13.5}}, 4.2).united(circle(12, 19.2, 2.4));
     }
     return {};
 }

@@ -49,6 +49,7 @@ enum class Glyph {
     Eye,
     Picture,
     Lock,
+    Exclamation,  // for sizes where the warning triangle's mark is lost
 };
 
 // Symbol of a main category: 0 Beeld, 1 Geluid, 2 Spelletjes, 3 Applicaties.
