@@ -11,6 +11,9 @@ void drawControls(const Output& out);  // toolbar, panel arrows, quick-filter bu
 void drawTree(const Output& out);      // category tree banners
 void drawList(const Output& out);      // image lists of the post list
 void drawLive(const Output& out);      // live notice pictures
+void drawPage(const Output& out);      // details page: title bar, description, foot, editor
+void drawComments(const Output& out);  // details page: the comment list
+void drawSmileys(const Output& out);   // smileys and their index page
 
 // The brand mark: a blue-to-teal tile with the spot symbol. frame < 0 draws it still;
 // frame 0..kBusyAnimation.count-1 draws the spinning ring of the busy animation.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace pzr::art {
@@ -134,6 +135,124 @@ inline constexpr std::array<std::string_view, 10> kLiveKinds{
     "error", "succes",   "warn",     "download_ok", "rating_ok",
     "wlist", "forum_ok", "kudos_ok", "mail_in",     "mail_out",
 };
+
+// ---------------------------------------------------------------- details page (HTML)
+// Pictures the details page, its comment list and the comment editor name, all drawn at
+// 1x: the page gives them no sizes, so each shows at its own. BMP and JPEG cannot be
+// transparent and GIF only fully, so every picture is finished on the colour of the
+// place it sits in (pzr.css).
+
+// How a picture meets the page around it.
+enum class Fit {
+    Shape,   // GIF whose corners are transparent
+    Opaque,  // a filled rectangle
+    TileX,   // background repeated sideways (and taller than what it lies under)
+    TileY,   // background repeated downwards
+    TileXY,  // background repeated both ways
+};
+
+struct PagePicture {
+    std::string_view file;
+    int width, height;
+    Fit fit;
+};
+
+inline constexpr std::array<PagePicture, 71> kPagePictures{{
+    // Title bar (header colour)
+    {"cache/gray.bmp", 20, 20, Fit::Opaque},  // post icon
+    {"cache/kill.bmp", 20, 20, Fit::Opaque},  // icon of a removed post
+    {"cache/b1-1.bmp", 56, 22, Fit::Opaque},  // web link: none (greyed)
+    {"cache/b1-2.bmp", 56, 22, Fit::Opaque},  // web link
+    {"cache/b1-3.bmp", 56, 22, Fit::Opaque},  // web link, hover
+    {"cache/b4-1.bmp", 92, 22, Fit::Opaque},  // watchlist: add
+    {"cache/b4-2.bmp", 92, 22, Fit::Opaque},  // watchlist: add, hover
+    {"cache/b4-3.bmp", 92, 22, Fit::Opaque},  // watchlist: on it
+    {"cache/b4-4.bmp", 92, 22, Fit::Opaque},  // watchlist: on it, hover (removes)
+    {"cache/mailicon.gif", 16, 12, Fit::Shape},  // mail the poster
+    // Description box and page foot
+    {"cache/loading.jpg", 160, 120, Fit::Opaque},  // stands in for the post's picture
+    {"cache/eye.gif", 16, 12, Fit::Shape},         // filter on a tag
+    {"cache/trashcan.gif", 24, 24, Fit::Shape},    // removal notice
+    {"cache/empty.gif", 16, 16, Fit::Shape},       // spacer, wholly transparent
+    {"cache/icon_pzr.gif", 14, 14, Fit::Shape},    // after a link to another post
+    {"cache/botleft.bmp", 25, 28, Fit::Opaque},    // page foot, left
+    {"cache/botbot.bmp", 8, 28, Fit::TileX},       // page foot band
+    {"cache/pzrfooter.gif", 120, 28, Fit::Opaque}, // centred on the band
+    // Comment list
+    {"cache/header3.bmp", 24, 24, Fit::Opaque},  // opens the comment filter menu
+    {"cache/post.gif", 16, 16, Fit::Shape},      // comment seen before
+    {"cache/post1.gif", 16, 16, Fit::Shape},     // new comment
+    {"cache/newforum.gif", 16, 16, Fit::Shape},  // jump to the new comments
+    {"cache/mailicon2.gif", 16, 12, Fit::Shape}, // mail the author
+    {"cache/warn0.gif", 16, 16, Fit::Shape},     // normal / hover
+    {"cache/warn1.gif", 16, 16, Fit::Shape},
+    {"cache/edit.gif", 16, 16, Fit::Shape},      // normal / greyed / hover
+    {"cache/edit0.gif", 16, 16, Fit::Shape},
+    {"cache/edit2.gif", 16, 16, Fit::Shape},
+    {"cache/delete.gif", 16, 16, Fit::Shape},
+    {"cache/delete0.gif", 16, 16, Fit::Shape},
+    {"cache/delete2.gif", 16, 16, Fit::Shape},
+    {"cache/quote.gif", 16, 16, Fit::Shape},     // normal / hover
+    {"cache/quote2.gif", 16, 16, Fit::Shape},
+    {"cache/reply.gif", 16, 16, Fit::Shape},
+    {"cache/reply2.gif", 16, 16, Fit::Shape},
+    {"cache/kudos0.jpg", 48, 12, Fit::Opaque},   // kudos level 0 (none) .. 5
+    {"cache/kudos1.jpg", 48, 12, Fit::Opaque},
+    {"cache/kudos2.jpg", 48, 12, Fit::Opaque},
+    {"cache/kudos3.jpg", 48, 12, Fit::Opaque},
+    {"cache/kudos4.jpg", 48, 12, Fit::Opaque},
+    {"cache/kudos5.jpg", 48, 12, Fit::Opaque},
+    {"cache/kudos0b.jpg", 36, 10, Fit::Opaque},  // the same, compact, for answers
+    {"cache/kudos1b.jpg", 36, 10, Fit::Opaque},
+    {"cache/kudos2b.jpg", 36, 10, Fit::Opaque},
+    {"cache/kudos3b.jpg", 36, 10, Fit::Opaque},
+    {"cache/kudos4b.jpg", 36, 10, Fit::Opaque},
+    {"cache/kudos5b.jpg", 36, 10, Fit::Opaque},
+    {"cache/replyarrow.gif", 16, 16, Fit::Shape},   // answer seen before
+    {"cache/replyarrow2.gif", 16, 16, Fit::Shape},  // new answer
+    {"cache/replybg.gif", 25, 4, Fit::TileXY},      // indent of an answer, 25 per level
+    {"cache/replybg1.gif", 8, 3, Fit::TileXY},      // head row of an answer
+    {"cache/replybar.gif", 5, 4, Fit::TileY},       // bar left of an answer
+    {"cache/for_l.bmp", 12, 10, Fit::Opaque},       // foot of the comment box: left,
+    {"cache/for_m.bmp", 8, 10, Fit::TileX},         // middle,
+    {"cache/for_r.bmp", 8, 10, Fit::Opaque},        // right
+    {"cache/forum_first.gif", 22, 22, Fit::Shape},  // page buttons, each with its hover
+    {"cache/forum_first_hl.gif", 22, 22, Fit::Shape},
+    {"cache/forum_prev.gif", 22, 22, Fit::Shape},
+    {"cache/forum_prev_hl.gif", 22, 22, Fit::Shape},
+    {"cache/forum_next.gif", 22, 22, Fit::Shape},
+    {"cache/forum_next_hl.gif", 22, 22, Fit::Shape},
+    {"cache/forum_last.gif", 22, 22, Fit::Shape},
+    {"cache/forum_last_hl.gif", 22, 22, Fit::Shape},
+    {"cache/but1-1.gif", 120, 22, Fit::Shape},  // write a comment / hover
+    {"cache/but1-2.gif", 120, 22, Fit::Shape},
+    {"cache/but2-1.gif", 120, 22, Fit::Shape},  // give kudos / hover
+    {"cache/but2-2.gif", 120, 22, Fit::Shape},
+    {"cache/but7-1.gif", 120, 22, Fit::Shape},  // the forum is closed (no link)
+    // Comment and mail editor
+    {"cache/frheader.bmp", 8, 48, Fit::TileX},   // head row of the comment preview
+    {"cache/frheader2.bmp", 8, 48, Fit::TileX},  // head row of the mail preview
+    {"cache/mail.gif", 16, 16, Fit::Shape},       // icon of that row
+}};
+
+// Title bar banner of a post: cbg_<Cat><SCat>.gif for every value of group "a" of each
+// main category (kCategoryIcons[Cat].count values); cbg_010.gif is Beeld, DVD9.
+inline constexpr int kBannerWidth = 200, kBannerHeight = 36;
+inline std::string bannerFile(int cat, int scat) {
+    return "cache/cbg_" + std::to_string(cat) + std::to_string(scat) + ".gif";
+}
+
+// Smileys: "[img=name]" shows cache/images/<name>.gif. The index page lists them all;
+// a click on one follows "#" + name.
+inline constexpr int kSmileySize = 20;
+inline constexpr std::array<std::string_view, 18> kSmileys{
+    "smile", "wink",     "grin",      "laugh", "neutral", "sad",   "cry",  "cool",  "tongue",
+    "confused", "surprised", "angry", "blush", "sleep",   "love",  "sick", "angel", "devil",
+};
+inline std::string smileyFile(std::string_view name) {
+    return "cache/images/" + std::string(name) + ".gif";
+}
+inline constexpr std::string_view kSmileyIndex = "cache/images/index.html";
 
 // ---------------------------------------------------------------- every file, for checks
 

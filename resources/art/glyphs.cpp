@@ -274,6 +274,62 @@ QPainterPath mailArrow(bool in) {
     return path.united(head(QPointF(20, y1 + (in ? 1 : -1)), in ? -90 : 90, 4));
 }
 
+QPainterPath pencil() {
+    QPainterPath body;
+    body.addPolygon(QPolygonF({{15.5, 4}, {20, 8.5}, {9, 19.5}, {4.5, 15}}));
+    body.closeSubpath();
+    QPainterPath path = rounded(body, 1).united(polygon({{4.2, 16.6}, {7.4, 19.8}, {3, 21}}));
+    return path.subtracted(polyline({{13.4, 6.1}, {17.9, 10.6}}, 1.1));
+}
+
+// Two filled commas, as a quotation opens.
+QPainterPath quote() {
+    QPainterPath path;
+    for (double x : {7.0, 16.5}) {
+        path = path.united(circle(x, 13, 3.6));
+        QPainterPath tail;
+        tail.moveTo(x - 3.6, 13);
+        tail.cubicTo(x - 3.6, 8.5, x - 1.5, 6, x + 2, 5);
+        tail.lineTo(x + 2.6, 6.6);
+        tail.cubicTo(x, 7.8, x - 0.6, 9.6, x, 13);
+        tail.closeSubpath();
+        path = path.united(grid(tail));
+    }
+    return path;
+}
+
+QPainterPath reply() {
+    QPainterPath line;
+    line.moveTo(9, 9.5);
+    line.lineTo(14, 9.5);
+    line.cubicTo(18.5, 9.5, 20.5, 12.5, 20.5, 19.5);
+    return stroked(line, 2.8).united(head(QPointF(3, 9.5), 180, 6.5));
+}
+
+QPainterPath eye() {
+    QPainterPath lid;
+    lid.moveTo(1.5, 12);
+    lid.cubicTo(6, 4.5, 18, 4.5, 22.5, 12);
+    lid.cubicTo(18, 19.5, 6, 19.5, 1.5, 12);
+    lid.closeSubpath();
+    QPainterPath path = grid(lid).subtracted(circle(12, 12, 4.6));
+    return path.united(circle(12, 12, 2.6));
+}
+
+QPainterPath picture() {
+    QPainterPath path = roundRect(2, 4, 20, 16, 3).subtracted(roundRect(4, 6, 16, 12, 1.2));
+    path = path.united(polygon({{4, 18}, {9.5, 11}, {13, 15}, {15.5, 12.5}, {20, 18}}));
+    return path.united(circle(16, 9.3, 1.8));
+}
+
+QPainterPath lock() {
+    QPainterPath path = roundRect(4.5, 10.5, 15, 11, 2.4);
+    path = path.subtracted(circle(12, 15, 1.7)).subtracted(roundRect(11.2, 15, 1.6, 3.8, 0.8));
+    return path.united(stroked(arc(12, 9.5, 4.6, 0, 180), 2.4))
+        .united(polyline({{7.4, 9.5}, {7.4, 11}}, 2.4))
+        .united(polyline({{16.6, 9.5}, {16.6, 11}}, 2.4));
+}
+
 QPainterPath glyphPath(Glyph glyph) {
     switch (glyph) {
         case Glyph::Spot:
@@ -362,6 +418,20 @@ QPainterPath glyphPath(Glyph glyph) {
             return chevron(-90);
         case Glyph::ChevronDown:
             return chevron(90);
+        case Glyph::Pencil:
+            return pencil();
+        case Glyph::Quote:
+            return quote();
+        case Glyph::Reply:
+            return reply();
+        case Glyph::Eye:
+            return eye();
+        case Glyph::Picture:
+            return picture();
+        case Glyph::Lock:
+            return lock();
+        case Glyph::Exclamation:
+            return polyline({{12, 4.5}, {12, 13.5}}, 4.2).united(circle(12, 19.2, 2.4));
     }
     return {};
 }
@@ -381,6 +451,17 @@ void drawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& colour
     p.setBrush(colour);
     p.drawPath(glyphPath(glyph));
     p.restore();
+}
+
+QImage glyphTile(int size, double margin, const TileColours& tile, Glyph glyph, const QColor& ink,
+                 double glyphInset) {
+    QImage image = canvas(size, size);
+    QPainter p;
+    beginPainter(p, image);
+    const QRectF box(margin, margin, size - 2 * margin, size - 2 * margin);
+    drawTile(p, box, box.width() * 0.25, tile.top, tile.bottom);
+    drawGlyph(p, glyph, box.adjusted(glyphInset, glyphInset, -glyphInset, -glyphInset), ink);
+    return image;
 }
 
 }  // namespace pzr::art

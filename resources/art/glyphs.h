@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QRectF>
 
+#include "paint_kit.h"
+
 namespace pzr::art {
 
 enum class Glyph {
@@ -41,11 +43,22 @@ enum class Glyph {
     ChevronRight,
     ChevronUp,
     ChevronDown,
+    Pencil,
+    Quote,
+    Reply,
+    Eye,
+    Picture,
+    Lock,
+    Exclamation,  // for sizes where the warning triangle's mark is lost
 };
 
 // Symbol of a main category: 0 Beeld, 1 Geluid, 2 Spelletjes, 3 Applicaties.
 Glyph categoryGlyph(int cat);
 
 void drawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& colour);
+
+// A square picture: a rounded tile `margin` from the edges, its symbol `glyphInset` inside.
+QImage glyphTile(int size, double margin, const TileColours& tile, Glyph glyph, const QColor& ink,
+                 double glyphInset);
 
 }  // namespace pzr::art

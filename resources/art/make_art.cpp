@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
     drawTree(out);
     drawList(out);
     drawLive(out);
+    drawPage(out);
+    drawComments(out);
+    drawSmileys(out);
     if (args.size() == 4) writeContactSheet(out, args[3]);
     return 0;
 }

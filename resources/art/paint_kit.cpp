@@ -11,8 +11,10 @@
 #include <QPainterPath>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 #include <utility>
 
 namespace pzr::art {
@@ -54,7 +56,127 @@ void checkSize(const QImage& image, int width, int height, std::string_view file
                  .arg(height));
 }
 
+// Palette indexes of a picture; index 0 is transparent, colour i sits at index i + 1.
+struct Indexed {
+    std::vector<QRgb> colours;
+    std::vector<uint8_t> index;
+};
+
+Indexed quantise(const QImage& source, const QColor& matte) {
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    for (int drop = 0;; ++drop) {
+        const int keep = (0xff << drop) & 0xff;
+        std::unordered_map<QRgb, int> slotOf;
+        std::vector<std::array<int64_t, 4>> sums;  // r, g, b, count of each colour
+        Indexed out;
+        for (int y = 0; y < image.height() && sums.size() <= 255; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb px = image.pixel(x, y);
+                const int a = qAlpha(px);
+                if (a < 128) {
+                    out.index.push_back(0);
+                    continue;
+                }
+                auto over = [a](int c, int m) { return (c * a + m * (255 - a) + 127) / 255; };
+                const int rgb[3] = {over(qRed(px), matte.red()), over(qGreen(px), matte.green()),
+                                    over(qBlue(px), matte.blue())};
+                const QRgb key = qRgb(rgb[0] & keep, rgb[1] & keep, rgb[2] & keep);
+                const int slot = slotOf.try_emplace(key, int(sums.size())).first->second;
+                if (slot == int(sums.size())) sums.push_back({0, 0, 0, 0});
+                for (int i = 0; i < 3; ++i) sums[slot][i] += rgb[i];
+                ++sums[slot][3];
+                out.index.push_back(uint8_t(slot + 1));
+            }
+        }
+        if (sums.size() > 255) continue;
+        for (const auto& s : sums) {
+            auto mean = [&s](int i) { return int((s[i] + s[3] / 2) / s[3]); };
+            out.colours.push_back(qRgb(mean(0), mean(1), mean(2)));
+        }
+        return out;
+    }
+}
+
+// Variable-length LZW as GIF wants it: codes packed from the low bit up, a clear code
+// first and whenever the table is full.
+QByteArray lzw(const std::vector<uint8_t>& index, int minCodeSize) {
+    QByteArray out;
+    uint32_t buffer = 0;
+    int bits = 0, codeSize = minCodeSize + 1;
+    auto put = [&](int code) {
+        buffer |= uint32_t(code) << bits;
+        for (bits += codeSize; bits >= 8; bits -= 8, buffer >>= 8) out += char(buffer & 0xff);
+    };
+    const int clear = 1 << minCodeSize, end = clear + 1;
+    std::unordered_map<uint32_t, int> table;
+    int last = end;  // highest code in the table
+    put(clear);
+    int prefix = index[0];
+    for (size_t i = 1; i < index.size(); ++i) {
+        const uint32_t key = uint32_t(prefix) << 8 | index[i];
+        if (const auto it = table.find(key); it != table.end()) {
+            prefix = it->second;
+            continue;
+        }
+        put(prefix);
+        table[key] = ++last;
+        if (last >= (1 << codeSize) && codeSize < 12) ++codeSize;
+        if (last == 4095) {
+            put(clear);
+            table.clear();
+            last = end;
+            codeSize = minCodeSize + 1;
+        }
+        prefix = index[i];
+    }
+    put(prefix);
+    // The reader adds a code for the one it just read and may widen before the end code.
+    if (++last >= (1 << codeSize) && codeSize < 12) ++codeSize;
+    put(end);
+    if (bits > 0) out += char(buffer & 0xff);
+    return out;
+}
+
 }  // namespace
+
+QByteArray encodeGif(const QImage& image, const QColor& matte) {
+    const Indexed px = quantise(image, matte);
+    int tableBits = 1;
+    while ((1 << tableBits) < int(px.colours.size()) + 1) ++tableBits;
+    QByteArray gif("GIF89a");
+    auto put16 = [&gif](int v) {
+        gif += char(v & 0xff);
+        gif += char(v >> 8 & 0xff);
+    };
+    put16(image.width());
+    put16(image.height());
+    gif += char(0x80 | (tableBits - 1) << 4 | (tableBits - 1));  // global colour table
+    gif += QByteArray(2, '\0');                                  // background 0, square pixels
+    for (int i = 0; i < 1 << tableBits; ++i) {
+        const QRgb c = i >= 1 && i <= int(px.colours.size()) ? px.colours[i - 1] : 0;
+        gif += char(qRed(c));
+        gif += char(qGreen(c));
+        gif += char(qBlue(c));
+    }
+    gif += QByteArray("\x21\xf9\x04\x01\0\0\0\0", 8);  // graphic control: index 0 is clear
+    gif += '\x2c';  // image descriptor
+    put16(0);
+    put16(0);
+    put16(image.width());
+    put16(image.height());
+    gif += '\0';
+    const int minCodeSize = std::max(2, tableBits);
+    gif += char(minCodeSize);
+    const QByteArray data = lzw(px.index, minCodeSize);
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const qsizetype n = std::min<qsizetype>(255, data.size() - at);
+        gif += char(n);
+        gif += data.mid(at, n);
+    }
+    gif += '\0';
+    gif += '\x3b';  // trailer
+    return gif;
+}
 
 CategoryColours categoryColours(int cat) {
     // Tree text colours, selected-row colours and header-row colours of the list.
@@ -200,6 +322,24 @@ void Output::bmp(std::string_view file, const QImage& image) const {
     buffer.open(QIODevice::WriteOnly);
     if (!image.convertToFormat(QImage::Format_RGB888).save(&buffer, "bmp"))
         fail("BMP encoding failed");
+    write(file, bytes);
+}
+
+void Output::pagePicture(std::string_view file, int width, int height, const QImage& image,
+                         const QColor& matte) const {
+    checkSize(image, width, height, file);
+    if (file.ends_with(".gif")) return write(file, encodeGif(image, matte));
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(matte);
+    QPainter(&flat).drawImage(0, 0, image);
+    if (file.ends_with(".bmp")) return bmp(file, flat);
+    if (!file.ends_with(".jpg")) fail("no writer for " + QString::fromUtf8(file.data(), file.size()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(92);  // fixed, so two runs give the same bytes
+    if (!writer.write(flat)) fail("JPEG encoding failed: " + writer.errorString());
     write(file, bytes);
 }
 

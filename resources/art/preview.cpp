@@ -24,7 +24,7 @@ QImage enlarge(const QImage& image, int factor) {
 // Places pictures left to right, wrapping, with a caption under each.
 class Sheet {
 public:
-    Sheet() : image_(canvas(1400, 4000)) {
+    Sheet() : image_(canvas(1400, 7000)) {
         image_.fill(QColor(0xf4, 0xf6, 0xf8));
         p_.begin(&image_);
     }
@@ -154,6 +154,90 @@ QImage liveWithText(const Output& out, std::string_view kind) {
     return picture;
 }
 
+QString name(std::string_view file) {
+    return QString::fromUtf8(file.data(), qsizetype(file.size())).section('/', -1);
+}
+
+// Tiles a picture over a rectangle from its top left, as a page background does.
+void tile(QPainter& p, const QRect& box, const QImage& image) {
+    p.save();
+    p.setClipRect(box);
+    for (int y = box.top(); y <= box.bottom(); y += image.height())
+        for (int x = box.left(); x <= box.right(); x += image.width()) p.drawImage(x, y, image);
+    p.restore();
+}
+
+// The details page in miniature: title bar, a comment with an answer, the comment bar and
+// the page foot, laid out the way the templates and pzr.css place the pictures.
+QImage pageMock(const Output& out) {
+    auto pic = [&out](const char* file) { return load(out, std::string("cache/") + file); };
+    QImage page = canvas(640, 330);
+    page.fill(QColor(0xf6, 0xf3, 0xec));
+    QPainter p;
+    beginPainter(p, page);
+    const QColor bar(0x35, 0x50, 0x6e);
+    p.fillRect(0, 0, 640, 58, bar);
+    p.drawImage(4, 6, pic("gray.bmp"));
+    p.drawImage(31, 6, load(out, bannerFile(0, 10)));
+    p.setPen(Qt::white);
+    p.setFont(sansFont(17, true));
+    p.drawText(QRectF(240, 6, 220, 36), Qt::AlignVCenter, "Voorbeeld van een titel");
+    p.drawImage(472, 13, pic("b1-2.bmp"));
+    p.drawImage(532, 13, pic("b4-1.bmp"));
+    p.setFont(sansFont(12, false));
+    p.setPen(QColor(0xd8, 0xe2, 0xee));
+    p.drawText(QPointF(31, 54), "Gespot door Iemand");
+    p.drawImage(146, 44, pic("mailicon.gif"));
+    p.drawText(QPointF(166, 54), "op 14-12-24 · PZR ID #1234 · Kudos 7");
+
+    const QRect forum(31, 70, 580, 150);
+    p.drawImage(4, 70, pic("header3.bmp"));
+    p.fillRect(forum, Qt::white);
+    p.setPen(QColor(0xd9, 0xd0, 0xbe));
+    p.drawRect(forum.adjusted(0, 0, -1, -1));
+    p.fillRect(forum.left() + 1, 71, forum.width() - 2, 20, QColor(0xef, 0xe8, 0xda));
+    const char* actions[] = {"warn0.gif", "edit.gif", "delete2.gif", "quote.gif", "reply.gif"};
+    auto head = [&](int y, int indent, const char* icon, const char* kudos) {
+        p.drawImage(forum.left() + 2 + indent, y + 2, pic(icon));
+        p.setFont(sansFont(12, true));
+        p.setPen(QColor(0x70, 0x5e, 0x42));
+        p.drawText(QPointF(forum.left() + 22 + indent, y + 14), "Lezer");
+        p.drawImage(forum.left() + 64 + indent, y + 4, pic("mailicon2.gif"));
+        p.drawImage(forum.left() + 250, y + (kudos[6] == 'b' ? 5 : 4), pic(kudos));
+        p.setFont(sansFont(11, false));
+        p.setPen(Qt::black);
+        p.drawText(QPointF(forum.left() + 310, y + 14), "#2 - 14-12 , 20:15");
+        for (int i = 0; i < 5; ++i) p.drawImage(forum.left() + 470 + 18 * i, y + 2, pic(actions[i]));
+    };
+    head(71, 0, "post1.gif", "kudos3.jpg");
+    p.setFont(sansFont(12, false));
+    p.drawText(QPointF(forum.left() + 10, 110), "Bedankt voor het delen!");
+    p.drawImage(forum.left() + 180, 98, load(out, smileyFile("grin")));
+    tile(p, QRect(forum.left() + 1, 124, forum.width() - 2, 20), pic("replybg1.gif"));
+    head(124, 15, "replyarrow2.gif", "kudos2b.jpg");
+    tile(p, QRect(forum.left() + 8, 146, 25, 60), pic("replybg.gif"));
+    tile(p, QRect(forum.left() + 33, 146, 5, 60), pic("replybar.gif"));
+    p.setFont(sansFont(12, false));
+    p.setPen(Qt::black);
+    p.drawText(QPointF(forum.left() + 52, 162), "Graag gedaan");
+    p.drawImage(forum.left() + 140, 150, load(out, smileyFile("wink")));
+    p.drawImage(forum.left(), forum.bottom() + 1, pic("for_l.bmp"));
+    tile(p, QRect(forum.left() + 12, forum.bottom() + 1, forum.width() - 20, 10), pic("for_m.bmp"));
+    p.drawImage(forum.right() - 7, forum.bottom() + 1, pic("for_r.bmp"));
+
+    int x = 160;
+    for (const char* b : {"forum_first.gif", "forum_prev_hl.gif", "but1-1.gif", "but2-2.gif",
+                          "forum_next.gif", "forum_last.gif"}) {
+        const QImage image = pic(b);
+        p.drawImage(x, 244, image);
+        x += image.width() + 4;
+    }
+    p.drawImage(0, 280, pic("botleft.bmp"));
+    tile(p, QRect(25, 280, 615, 28), pic("botbot.bmp"));
+    p.drawImage(25 + (615 - 120) / 2, 280, pic("pzrfooter.gif"));
+    return page;
+}
+
 }  // namespace
 
 void writeContactSheet(const Output& out, const QString& file) {
@@ -222,6 +306,23 @@ void writeContactSheet(const Output& out, const QString& file) {
     sheet.section("Live notices with sample text");
     for (std::string_view kind : kLiveKinds)
         sheet.put(liveWithText(out, kind), QString::fromUtf8(kind.data(), kind.size()));
+
+    sheet.section("Details page in miniature (x2)");
+    sheet.put(enlarge(pageMock(out), 2));
+    sheet.section("Details page pictures (x2)");
+    for (const PagePicture& pic : kPagePictures)
+        sheet.put(enlarge(load(out, pic.file), 2), name(pic.file));
+    sheet.section("Category banners (cbg_<Cat><SCat>.gif)");
+    for (int cat = 0; cat < int(kCategoryIcons.size()); ++cat) {
+        for (int scat = 0; scat < kCategoryIcons[cat].count; ++scat)
+            sheet.put(load(out, bannerFile(cat, scat)), name(bannerFile(cat, scat)));
+        sheet.newRow();
+    }
+    sheet.section("Smileys (x1 and x3)");
+    for (std::string_view smiley : kSmileys) sheet.put(load(out, smileyFile(smiley)));
+    sheet.newRow();
+    for (std::string_view smiley : kSmileys)
+        sheet.put(enlarge(load(out, smileyFile(smiley)), 3), name(smiley));
 
     if (!sheet.finish().save(file))
         std::fprintf(stderr, "make_art: cannot write %s\n", qPrintable(file));
