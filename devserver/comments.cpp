@@ -16,7 +16,7 @@ constexpr int64_t kDay = 24 * kHour;
 // ---- seeding ----
 
 constexpr std::array<std::string_view, 9> kSmileys = {
-    "smile", "wink", "grin", "sad", "cool", "tongue", "laugh", "thumbsup", "confused"};
+    "smile", "wink", "grin", "sad", "cool", "tongue", "laugh", "confused", "surprised"};
 
 constexpr std::array<std::string_view, 14> kOpenings = {
     "Bedankt voor het posten!",
@@ -59,7 +59,7 @@ constexpr std::array<ScriptedComment, 9> kShowcase = {{
      ScriptedComment::Edited},
     {2, "[quote=Sjaak]Mist er niet een PAR2-bestand?[/quote]Nee hoor, hier ging alles goed. "
         "Andere server proberen? [img=wink]", 1, ScriptedComment::Plain},
-    {1, "Dank je, dat was het! [img=thumbsup]", 2, ScriptedComment::Plain},
+    {1, "Dank je, dat was het! [img=love]", 2, ScriptedComment::Plain},
     {3, "Kan ik bevestigen, met een andere server is hij compleet.", 3, ScriptedComment::Plain},
     {4, "Dit bericht is door de schrijver verwijderd.", -1, ScriptedComment::Deleted},
     {5, "[b]Let op:[/b] het wachtwoord staat onderaan de beschrijving.\r\n\r\n"
