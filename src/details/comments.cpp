@@ -89,7 +89,9 @@ const std::string& CommentChange::operator[](std::string_view name) const {
 std::optional<std::vector<CommentChange>> parseCommentReply(std::string_view xml) {
     const std::string text = xmlToUtf8(xml);
     pugi::xml_document doc;
-    if (!doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8) ||
+    // Line ends stay as sent: the page turns CR LF into line breaks.
+    if (!doc.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_eol,
+                         pugi::encoding_utf8) ||
         !doc.document_element())
         return std::nullopt;
     std::vector<CommentChange> changes;

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QTimer>
 #include <QTreeView>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <cstdio>
 
 #include "browse/list_cells.h"
@@ -67,6 +69,11 @@ int main(int argc, char** argv) {
     w.browser().openPost(newest);
     settle(2500);
     ok = w.grab().save(out + "/details-page.png") && ok;
+    // Its comments: threads, a quote, smileys, an edited one (a deleted one shows not).
+    w.findChild<QWebEngineView*>("wbPZRPost")->page()->runJavaScript(
+        "document.getElementById('forumtab').scrollIntoView();");
+    settle(800);
+    ok = w.grab().save(out + "/details-comments.png") && ok;
     w.close();
     return ok ? 0 : 1;
 }

@@ -77,13 +77,14 @@ TEST(Comments, FirstOpeningThenOnlyChangesAreMerged) {
 
 TEST(Comments, StateKudosRepostsAndReopening) {
     Forum f;
-    f.apply(comment(1, "7", "jan", "x") + comment(1, "8", "Jan", "y") +
+    f.apply(comment(1, "7", "jan", "x\r\ny") + comment(1, "8", "Jan", "y") +
             "<Item Code=\"3\"><User>jan</User><Kudos>2</Kudos></Item>"
             "<Item Code=\"4\"><BlockSize>5 MB</BlockSize><Pars>10</Pars><ParType>x</ParType>"
             "<Locked>1</Locked><Views>77</Views><Status>-2</Status></Item>"
             "<Item Code=\"5\"><Name>ann</Name><N>3</N><Stamp>900</Stamp></Item>"
             "<Item Code=\"6\"><Name>bob</Name><N>4</N><Stamp>901</Stamp><Status>2</Status></Item>"
             "<Item Code=\"7\"/><Item Code=\"99\"/>");
+    EXPECT_EQ(f.out.comments[0].Body, "x\r\ny") << "line ends reach the page as sent";
     EXPECT_EQ(f.out.comments[0].Kudos, "2");
     EXPECT_EQ(f.out.comments[1].Kudos, "");  // the author must match exactly
     ASSERT_TRUE(f.out.state.has_value());
