@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     virtual void showGroups(const std::vector<std::string>& items) = 0;
     // The quick-filter buttons follow the states in the settings.
     virtual void quickFiltersChanged() = 0;
+    // The newsgroup list shows this group as chosen.
+    virtual void selectGroup(const std::string& name) {}
 };
 
 // The post list as the browsing core sees it: its header bar and its rows.
@@ -60,6 +63,11 @@ public:
     virtual void showRows(const std::vector<Rec_ListNode_Extended>& rows, bool enabled) = 0;
     // The "Overzicht" tab; the watchlist folder bar gets the header colour and height 0.
     virtual void showOverviewPage(uint32_t headerColour) = 0;
+    // The watchlist folder bar, shown with the count of every folder (0: all) and the
+    // folder the list shows.
+    virtual void showWatchlistFolders(const std::array<int, 5>& counts, int current) {}
+    // The watchlist marks of the rows shown changed.
+    virtual void watchlistMarksChanged() {}
 };
 
 // Both, for a program without a window and for tests.

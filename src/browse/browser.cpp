@@ -263,6 +263,36 @@ void Browser::AddNil() {
     listEnabled_ = false;
 }
 
+// ---- Watchlist view
+
+void Browser::openWatchlist() {
+    listKind_ = kWatchlistList;
+    list_->prepareList(listKind_);
+    list_->showOverviewPage(kWatchlistHeaderColour);
+    watchlist_.dropPostsNotStored();
+    showWatchlist();
+}
+
+void Browser::showWatchlist() {
+    listKind_ = kWatchlistList;
+    list_->prepareList(listKind_);
+    list_->showHeader(kWatchlistHeader, kWatchlistHeaderColour);
+    rows_.clear();
+    const std::vector<std::string> numbers = watchlist_.numbersIn(watchlist_.currentFolder());
+    if (!numbers.empty()) {
+        SqlStatement query{"SELECT * FROM PZRPosts WHERE ID IN (", {}};
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            query.sql += i ? ",?" : "?";
+            query.params.emplace_back(S2I(numbers[i]));
+        }
+        query.sql += ")";
+        PopulateList(query);
+    }
+    listEnabled_ = true;
+    list_->showRows(rows_, true);
+    list_->showWatchlistFolders(watchlist_.folderCounts(), watchlist_.currentFolder());
+}
+
 // ---- Quick filters
 
 void Browser::quickFilterClick(QuickButton button) {
@@ -300,6 +330,15 @@ bool Browser::showNewsgroup(const std::string& item) {
         return true;
     }
     return false;
+}
+
+void Browser::zoomToGroup(const std::string& id) {
+    for (const GroupEntry& g : tables_.GroupTable) {
+        if (g.id != id) continue;
+        nav_->selectGroup(g.name);
+        showNewsgroup(g.name);
+        return;
+    }
 }
 
 }  // namespace pzr

@@ -102,6 +102,15 @@ public:
     // The query of the last list built (for bug reports).
     const SqlStatement& lastQuery() const { return lastQuery_; }
 
+    // ---- Watchlist view
+    // The toolbar's "Watchlist": its column layout, the list page, entries whose post is
+    // gone dropped, then the current folder.
+    void openWatchlist();
+    // The watchlist view of the current folder, with its folder counts.
+    void showWatchlist();
+    // The watchlist marks of the list shown are to be redrawn.
+    void watchlistMarksChanged() { list_->watchlistMarksChanged(); }
+
     // ---- Quick filters: a left click, and the right button pressed on a button.
     void quickFilterClick(QuickButton button);
     void quickFilterRightPress(QuickButton button);
@@ -113,6 +122,8 @@ public:
     // A group chosen in the list: its posts (list key "00"). False when the item names
     // no group ("* Alle nieuwsgroepen").
     bool showNewsgroup(const std::string& item);
+    // A newsgroup named by its number: selected in the group list and shown.
+    void zoomToGroup(const std::string& id);
 
 private:
     void selectOverview();

@@ -22,17 +22,30 @@ Client::Client(std::filesystem::path programDir, UiPort& ui, std::string appHash
       search_(requests_, store_, browser_, ui_, activity_),
       advancedSearch_(profile_, browser_),
       openPost_(store_, tables_, profile_, ui_, activity_,
-                [this](const std::string& url) { return requests_.GetData(url); }) {
+                [this](const std::string& url) { return requests_.GetData(url); }),
+      pageCommands_(openPost_, watchlist_, browser_, requests_, profile_, tables_, ui_, activity_) {
     openPost_.lookUpNumber = [this](const std::string& n) { search_.lookUpNumber(n); };
     openPost_.rebuildList = [this] { browser_.rebuildList(); };
     openPost_.failAuth = [this] { requests_.FailAuth(); };
     update_.onNewGroups = [this] { browser_.refreshGroupList(); };
     update_.onNewPosts = [this](bool selectFirstNode) { browser_.showNewPosts(selectFirstNode); };
     browser_.lookUpNumber = [this](const std::string& number) { search_.lookUpNumber(number); };
-    // Until the details page exists, opening a post says so.
     browser_.openPost = [this](const Rec_ListNode_Extended& row) {
-        ui_.LiveTekst("warn", "Het openen van spot #" + std::to_string(row.ID) +
-                                  " komt in een volgende versie van PZR.");
+        openPost_.DownloadPostInfo(row.ID, false);
+    };
+    browser_.openPostId = [this] { return openPost_.CurrentPost().ID; };
+    watchlist_.lookUpNumber = [this](const std::string& n) { search_.lookUpNumber(n); };
+    watchlist_.changed = [this] {
+        if (browser_.listKind() == kWatchlistList)
+            browser_.showWatchlist();
+        else
+            browser_.watchlistMarksChanged();
+    };
+    watchlist_.showView = [this] { browser_.showWatchlist(); };
+    watchlist_.removed = [this](const std::string& number) {
+        if (number != std::to_string(openPost_.CurrentPost().ID)) return;
+        openPost_.forget();
+        if (hideDetails) hideDetails();
     };
 }
 

@@ -6,6 +6,7 @@
 
 #include "browse/browser.h"
 #include "details/open_post.h"
+#include "details/page_commands.h"
 #include "client/entry.h"
 #include "network/request_layer.h"
 #include "port/activity.h"
@@ -45,6 +46,7 @@ public:
     PostSearch& search() { return search_; }
     AdvancedSearch& advancedSearch() { return advancedSearch_; }
     OpenPost& openPost() { return openPost_; }
+    PageCommands& pageCommands() { return pageCommands_; }
 
     // ---- Start-up
     struct Opened {
@@ -85,6 +87,10 @@ public:
     // A link handed over by a second start.
     void handOff(const HandOff& h);
 
+    // The window part that shows the open post: hidden when the open post is taken out
+    // of the watchlist.
+    std::function<void()> hideDetails;
+
     // ---- Shut-down
     // Closing: the settings (with what the window keeps, written by `windowState`),
     // then the clean-up of old posts unless an update is running, then the temporary
@@ -116,6 +122,7 @@ private:
     PostSearch search_;
     AdvancedSearch advancedSearch_;
     OpenPost openPost_;
+    PageCommands pageCommands_;
     ListChoice handedOver_;
 };
 

@@ -65,6 +65,11 @@ public:
     // Does nothing while an opening runs.
     void DownloadPostInfo(int32_t id, bool refresh);
 
+    // Fetches the comments of the open post again (after a change of one's own).
+    void reloadComments() { GetForumPost(currentPost_.ID, false); }
+    // Forgets the open post (its number becomes 0).
+    void forget() { currentPost_.ID = 0; }
+
     const Rec_ListNode_Extended& CurrentPost() const { return currentPost_; }
     const Rec_Static& CurrentStatic() const { return currentStatic_; }
     const std::vector<std::string>& TrackTitles() const { return tracks_; }

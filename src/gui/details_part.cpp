@@ -39,9 +39,15 @@ public:
         : QWebEnginePage(parent), ownPage_(std::move(ownPage)), part_(part) {}
 
 protected:
-    // Only our own composed file is ever loaded here; a link to anywhere else stays put.
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool mainFrame) override {
-        return !mainFrame || url.adjusted(QUrl::RemoveFragment) == ownPage_;
+    // Only our own composed file is ever loaded here. A web link clicked in it goes to
+    // the user's browser; anything else stays put.
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool mainFrame) override {
+        if (url.adjusted(QUrl::RemoveFragment) == ownPage_) return true;
+        const bool fromOurPage = QWebEnginePage::url().adjusted(QUrl::RemoveFragment) == ownPage_;
+        if (mainFrame && fromOurPage && type == NavigationTypeLinkClicked &&
+            (url.scheme() == "http" || url.scheme() == "https"))
+            part_.externalLink(url.toString());
+        return false;
     }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
                                   const QString& source) override {
@@ -84,10 +90,19 @@ DetailsPart::DetailsPart(Client& client, QTabWidget& pages, int index)
     connect(view_, &QWebEngineView::loadStarted, this, [&activity] { activity.pageLoading = true; });
     connect(view_, &QWebEngineView::loadFinished, this, [&activity] { activity.pageLoading = false; });
     client_.openPost().showPage = [this] { showPost(); };
-    client_.browser().openPost = [this](const Rec_ListNode_Extended& row) {
-        client_.openPost().DownloadPostInfo(row.ID, false);
-    };
-    client_.browser().openPostId = [this] { return client_.openPost().CurrentPost().ID; };
+    PageCommands& commands = client_.pageCommands();
+    commands.recompose = [this] { showPost("forumtab"); };
+    connect(this, &DetailsPart::pageCommand, this, [this, &activity](const QString& command) {
+        if (command == "switch" && activity.pageLoading) view_->stop();
+        client_.pageCommands().run("#" + command.toStdString());
+    });
+    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+        client_.ui().setStatusText(commandHint(url.toStdString()));
+    });
+}
+
+void DetailsPart::externalLink(const QString& url) {
+    client_.pageCommands().run(url.toStdString());
 }
 
 void DetailsPart::showPost(const std::string& jumpTarget) {

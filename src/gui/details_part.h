@@ -10,10 +10,10 @@ namespace pzr {
 
 class Client;
 
-// The "Postinformatie" tab: the open post's page in a browser view. It opens a post
-// from the list, shows the composed page, hides itself on a right click on the tab row,
-// and lets the page run nothing but its own scripts: links are caught and go nowhere
-// (their commands come with the page commands).
+// The "Postinformatie" tab: the open post's page in a browser view. It shows the composed
+// page, hides itself on a right click on the tab row, hands the commands of the page's
+// links to the page commands and its web links to the user's browser, and shows a hint
+// for a hovered link. Nothing but our own composed page ever loads here.
 class DetailsPart : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +23,8 @@ public:
     QWebEngineView* view() const { return view_; }
     // The page of the open post, composed again and shown; `jumpTarget` is scrolled to.
     void showPost(const std::string& jumpTarget = "");
+    // A web link clicked in our page: to the user's browser (or a notice while loading).
+    void externalLink(const QString& url);
 
 signals:
     // A command link of our own page was clicked (its fragment).

@@ -61,7 +61,7 @@ void MainToolbar::buildToolbar() {
         {nullptr, nullptr, nullptr, 0, false},
         {"toolbar.nieuw", "Nieuw", "Bekijk nieuwe aanmeldingen sinds de laatste update", kToolNew,
          true},
-        {"toolbar.watchlist", "Watchlist", "Open de watchlist", kToolWatchlist, false},
+        {"toolbar.watchlist", "Watchlist", "Open de watchlist", kToolWatchlist, true},
         {"toolbar.mypzr", "MyPZR", "Ga naar MyPZR om je eigen aanmeldingen te beheren", kToolMyPzr,
          false},
         {"toolbar.modje", "Modje", "Waarschuw een modje", kToolWarn, false},
@@ -82,6 +82,8 @@ void MainToolbar::buildToolbar() {
     connect(action("toolbar.updaten"), &QAction::triggered, this, [this] { startUpdate(); });
     connect(action("toolbar.nieuw"), &QAction::triggered, this,
             [this] { client_.browser().showNewArrivals(); });
+    connect(action("toolbar.watchlist"), &QAction::triggered, this,
+            [this] { client_.browser().openWatchlist(); });
     connect(action("toolbar.chat"), &QAction::triggered, this,
             [this] { client_.ui().openUrl(chatPage(client_.profile().userName())); });
     connect(action("toolbar.hulp"), &QAction::triggered, this, [this] { showHelp(); });
@@ -130,7 +132,10 @@ void MainToolbar::buildMenus() {
     QMenu* opt = window_.menuBar()->addMenu("Opties");
     connect(opt->addAction("Nieuw Binnen"), &QAction::triggered, this,
             [this] { client_.browser().showNewArrivals(); });
-    for (const char* later : {"PZR Mail", "Watchlist", "MyPZR", "Kudosoverzicht", "Mijn Gegevens"})
+    opt->addAction("PZR Mail")->setEnabled(false);
+    connect(opt->addAction("Watchlist"), &QAction::triggered, this,
+            [this] { client_.browser().openWatchlist(); });
+    for (const char* later : {"MyPZR", "Kudosoverzicht", "Mijn Gegevens"})
         opt->addAction(later)->setEnabled(false);
     connect(opt->addAction("Optimaliseer PZR"), &QAction::triggered, this,
             [this] { client_.optimise(); });
@@ -160,6 +165,8 @@ void MainToolbar::buildArrows() {
     QToolButton* fUp = arrow("f_up", kArrowUp, "Bovenste navigatiebalk uitklappen");
     QToolButton* fDown = arrow("f_down", kArrowDown, "Bovenste navigatiebalk inklappen");
     fUp->hide();
+    arrowUp_ = fUp;
+    arrowDown_ = fDown;
     connect(fDown, &QToolButton::clicked, this, [this, fUp, fDown] {
         MenuBar_->hide();
         fDown->hide();
@@ -168,6 +175,8 @@ void MainToolbar::buildArrows() {
     connect(fUp, &QToolButton::clicked, this, [this, fUp, fDown] {
         MenuBar_->show();
         fUp->hide();
+    arrowUp_ = fUp;
+    arrowDown_ = fDown;
         fDown->show();
     });
     window_.menuBar()->setCornerWidget(corner);
@@ -185,6 +194,18 @@ void MainToolbar::setBusy(bool on) {
 
 void MainToolbar::startWatchlistFlash() {
     DlFlash_->start();
+}
+
+void MainToolbar::stopWatchlistFlash() {
+    DlFlash_->stop();
+    flashOn_ = false;
+    action("toolbar.watchlist")->setIcon(QIcon(toolbarIcons_.cell(kToolWatchlist)));
+}
+
+void MainToolbar::showBar() {
+    MenuBar_->show();
+    arrowUp_->hide();
+    arrowDown_->show();
 }
 
 }  // namespace pzr

@@ -33,8 +33,11 @@ public:
 
     // The turning logo while busy.
     void setBusy(bool on);
-    // A watched post changed: the "Watchlist" button flashes.
+    // A watched post changed: the "Watchlist" button flashes until the watchlist shows.
     void startWatchlistFlash();
+    void stopWatchlistFlash();
+    // The toolbar shown again (a tab that wants the room gave it back).
+    void showBar();
 
     std::function<void()> showHelp, showTips, startUpdate;
 
@@ -57,6 +60,8 @@ private:
     QTimer* logoTimer_ = nullptr;
     int logoFrame_ = 0;
     QTimer* DlFlash_ = nullptr;
+    QWidget* arrowUp_ = nullptr;
+    QWidget* arrowDown_ = nullptr;
     bool flashOn_ = false;
 };
 

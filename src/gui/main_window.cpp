@@ -20,11 +20,13 @@
 #include "gui/loading_window.h"
 #include "gui/main_toolbar.h"
 #include "gui/navigation_panel.h"
+#include "gui/page_tabs.h"
 #include "gui/post_list.h"
 #include "gui/post_list_part.h"
 #include "gui/search_part.h"
 #include "gui/tray_icon.h"
 #include "gui/update_part.h"
+#include "gui/watchlist_part.h"
 #include "gui/window_state.h"
 #include "gui/wistje_window.h"
 #include "network/auth.h"
@@ -32,7 +34,8 @@
 namespace pzr {
 namespace {
 
-constexpr int kOverviewPage = 0, kDetailsPage = 1, kForumPage = 2, kMailPage = 3;
+constexpr int kOverviewPage = PageTabs::kOverview, kDetailsPage = PageTabs::kDetails,
+              kForumPage = PageTabs::kForum, kMailPage = PageTabs::kEmail;
 
 }  // namespace
 
@@ -78,6 +81,8 @@ TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
     tray_->forcedClose = [this] { forcedClose(); };
     client_->browser().attachViews(navigation_, list_);
     client_->browser().onWatchedPostChanged = [this] { toolbar_->startWatchlistFlash(); };
+    list_->watchlistBar().viewShown = [this] { toolbar_->stopWatchlistFlash(); };
+    new PageTabs(*client_, *PageControl_, *navigation_, *toolbar_);
     ui_.setHooks(this);
 
     ValidateDBs_ = new QTimer(this);

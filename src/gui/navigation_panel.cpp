@@ -277,6 +277,11 @@ void NavigationPanel::showGroups(const std::vector<std::string>& items) {
     if (GroepenBox_->count() > 0) GroepenBox_->setCurrentRow(0);
 }
 
+void NavigationPanel::selectGroup(const std::string& name) {
+    const QList<QListWidgetItem*> found = GroepenBox_->findItems(q(name), Qt::MatchExactly);
+    if (!found.isEmpty()) GroepenBox_->setCurrentItem(found.front());
+}
+
 void NavigationPanel::quickFiltersChanged() {
     const Settings& s = client_.profile().settings();
     for (auto& [which, button] : quick_) button->setVisible(quickButtonVisible(s, which));

@@ -37,6 +37,7 @@ public:
     void nodeChanged(int node) override;
     void showGroups(const std::vector<std::string>& items) override;
     void quickFiltersChanged() override;
+    void selectGroup(const std::string& name) override;
 
     // Tree, group list and search box follow the browsing lock.
     void setBrowsingEnabled(bool enabled);
@@ -44,6 +45,7 @@ public:
     void applySettings();
     void collapse();
     void expand();
+    bool collapsed() const { return collapsed_; }
 
     // The link "klik voor geavanceerde zoekopdrachten".
     std::function<void()> openAdvancedSearch;

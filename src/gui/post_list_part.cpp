@@ -16,6 +16,7 @@
 #include "client/client.h"
 #include "gui/qt_helpers.h"
 #include "gui/post_list.h"
+#include "gui/watchlist_part.h"
 
 namespace pzr {
 namespace {
@@ -52,6 +53,8 @@ PostListPart::PostListPart(Client& client, const QString& programDir, QWidget* p
     ListHeader_->setStyleSheet("color: white;");
     h->addWidget(ListHeader_);
     v->addWidget(TopPanelLeft_);
+    watchlistBar_ = new WatchlistPart(client_, this);
+    v->addWidget(watchlistBar_);
     buildView();
     v->addWidget(PZRList_, 1);
 }
@@ -146,9 +149,10 @@ void PostListPart::listPopup(const QPoint& at) {
         name->setEnabled(st.copyFileName);
         QAction* number = menu.addAction("Kopieer PZR nummer naar klembord");
         number->setEnabled(st.copyNumber);
-        // Moving and removing come with the watchlist view.
-        menu.addAction("Verplaats naar ..")->setEnabled(false);
-        menu.addAction("Verwijder geselecteerde spot")->setEnabled(false);
+        std::vector<int32_t> selected;
+        for (const QModelIndex& i : rows)
+            if (const Rec_ListNode_Extended* r = model_->row(i.row()); r && r->ID) selected.push_back(r->ID);
+        watchlistBar_->addMenuItems(menu, selected, st.moveTo && !selected.empty());
         connect(name, &QAction::triggered, this, [this] { copyFocused(false); });
         connect(number, &QAction::triggered, this, [this] { copyFocused(true); });
     }
@@ -169,10 +173,7 @@ void PostListPart::onClicked(const QModelIndex& index, bool doubleClick) {
     if (!doubleClick) {
         if (col == kColTitel && client_.profile().settings().SingleClick && browser.openPost)
             return browser.openPost(*r);
-        if (col == kColWL) {
-            client_.watchlist().toggle(std::to_string(r->ID));
-            model_->watchlistChanged();
-        }
+        if (col == kColWL) client_.watchlist().toggle(std::to_string(r->ID));
         return;
     }
     if (col == kColTitel && browser.openPost) browser.openPost(*r);
@@ -223,8 +224,17 @@ void PostListPart::showRows(const std::vector<Rec_ListNode_Extended>& rows, bool
     PZRList_->setEnabled(enabled);
 }
 
-void PostListPart::showOverviewPage(uint32_t) {
+void PostListPart::showOverviewPage(uint32_t headerColour) {
+    watchlistBar_->hideBar(headerColour);
     if (showOverview) showOverview();
+}
+
+void PostListPart::showWatchlistFolders(const std::array<int, 5>& counts, int current) {
+    watchlistBar_->showFolders(counts, current);
+}
+
+void PostListPart::watchlistMarksChanged() {
+    model_->watchlistChanged();
 }
 
 void PostListPart::setBrowsingEnabled(bool enabled) {
@@ -248,6 +258,7 @@ void PostListPart::applySettings(const FontSizes& f) {
     PZRList_->setColumnHidden(kColBestandsnaam, !s.vis8);
     PZRList_->setColumnHidden(kColNieuwsgroepen, !s.vis9);
     setFontPoints(ListHeader_, f.listHeaderFont);
+    watchlistBar_->applySettings(f);
     TopPanelLeft_->setFixedHeight(std::max(f.listHeaderPanelHeight, 16));
     setFontPoints(PZRList_, f.postListFont);
     setFontPoints(PZRList_->header(), f.postListHeaderFont);
@@ -297,6 +308,9 @@ void PostListPart::switchListKind(ListKind kind) {
     PZRList_->setColumnHidden(kColAanmelder,
                               own || (kind == kOrdinaryList && !client_.profile().settings().vis6));
     PZRList_->setColumnHidden(kColWL, own);
+    // The watchlist takes several rows at once for its menu; a right click selects.
+    PZRList_->setSelectionMode(kind == kWatchlistList ? QAbstractItemView::ExtendedSelection
+                                                      : QAbstractItemView::SingleSelection);
     for (int c = kColKudos; c <= kColBerichten; ++c) PZRList_->setColumnHidden(c, !own);
     model_->ownPostsView = own;
 }

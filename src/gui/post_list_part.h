@@ -12,6 +12,7 @@ namespace pzr {
 
 class Client;
 class PostListModel;
+class WatchlistPart;
 
 // The "Overzicht" page: the list header bar and the post list `PZRList` with its
 // sorting, menus, clicks and the column layout of each list kind.
@@ -26,8 +27,11 @@ public:
     int sortColumn() override;
     void showRows(const std::vector<Rec_ListNode_Extended>& rows, bool enabled) override;
     void showOverviewPage(uint32_t headerColour) override;
+    void showWatchlistFolders(const std::array<int, 5>& counts, int current) override;
+    void watchlistMarksChanged() override;
 
     PostListModel& model() { return *model_; }
+    WatchlistPart& watchlistBar() { return *watchlistBar_; }
     QTreeView* view() const { return PZRList_; }
 
     // Called by the list when it wants its page shown / the details page shown (a right
@@ -66,6 +70,7 @@ private:
     QString programDir_;
     QWidget* TopPanelLeft_ = nullptr;
     QLabel* ListHeader_ = nullptr;
+    WatchlistPart* watchlistBar_ = nullptr;
     QTreeView* PZRList_ = nullptr;
     PostListModel* model_ = nullptr;
     ListKind shownKind_ = kOrdinaryList;

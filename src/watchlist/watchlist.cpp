@@ -1,7 +1,11 @@
 #include "watchlist/watchlist.h"
 
-#include "port/activity.h"
+#include <algorithm>
+
 #include "base/text.h"
+#include "network/hosts.h"
+#include "network/request_layer.h"
+#include "port/activity.h"
 #include "port/ui_port.h"
 #include "profile/profile.h"
 #include "store/post_store.h"
@@ -21,6 +25,19 @@ std::string joinWatchlist(const std::vector<std::string>& entries) {
         s += entries[i];
     }
     return s + "|";
+}
+
+bool isWatchlistString(std::string_view text) {
+    if (text.empty() || text == "|") return true;
+    if (text.size() < 2 || text.front() != '|' || text.back() != '|') return false;
+    for (const std::string& e : split(text.substr(1, text.size() - 2), '|')) {
+        const size_t star = e.find('*');
+        if (star == 0 || star == std::string::npos || star + 2 != e.size()) return false;
+        if (e[star + 1] < '1' || e[star + 1] > '4') return false;
+        for (size_t i = 0; i < star; ++i)
+            if (e[i] < '0' || e[i] > '9') return false;
+    }
+    return true;
 }
 
 std::string_view entryNumber(std::string_view entry) {
@@ -53,6 +70,7 @@ bool Watchlist::contains(int64_t id) const {
 
 void Watchlist::store(const std::vector<std::string>& entries) {
     profile_.set(&Settings::Dllist, joinWatchlist(entries));
+    notify();
 }
 
 bool Watchlist::toggle(std::string_view number) {
@@ -69,13 +87,41 @@ void Watchlist::moveToFolder(int folder, std::string_view numbers) {
     for (const std::string& n : split(numbers, '|')) {
         if (n.empty()) continue;
         if (folder == kRemoveFromWatchlist) {
-            std::erase_if(entries, [&](const std::string& e) { return entryNumber(e) == n; });
+            if (std::erase_if(entries, [&](const std::string& e) { return entryNumber(e) == n; }) &&
+                removed)
+                removed(n);
             continue;
         }
         for (std::string& e : entries)
             if (entryNumber(e) == n) e = n + "*" + std::to_string(folder);
     }
     store(entries);
+}
+
+void Watchlist::setCurrentFolder(int folder) {
+    currentFolder_ = std::clamp(folder, 0, 4);
+    notify();
+}
+
+std::vector<std::string> Watchlist::numbersIn(int folder) const {
+    std::vector<std::string> out;
+    for (const std::string& e : watchlistEntries(text()))
+        if (folder == 0 || entryFolder(e) == char('0' + folder))
+            out.emplace_back(entryNumber(e));
+    return out;
+}
+
+void Watchlist::clear() {
+    profile_.settings().Dllist.clear();
+    notify();
+}
+
+std::array<std::string, 5> Watchlist::folderLabels(
+    const std::function<std::string(const char* key)>& textOf) const {
+    const FolderCounts counts = folderCounts();
+    std::array<std::string, 5> labels;
+    for (size_t f = 0; f < labels.size(); ++f) labels[f] = folderLabel(textOf(kFolderKeys[f]), counts[f]);
+    return labels;
 }
 
 FolderCounts Watchlist::folderCounts() const {
@@ -122,6 +168,41 @@ bool Watchlist::reportChangedPosts() {
         }
     }
     return changed;
+}
+
+bool Watchlist::load(RequestLayer& requests) {
+    const std::string reply = requests.GetData(BaseURL() + "xml-wlist.php?mode=load");
+    if (reply == "ERROR") return false;
+    if (reply.empty() || reply == "|") {
+        ui_.LiveTekst("error", "Er is geen watchlist informatie aangetroffen op de server.");
+        return false;
+    }
+    if (!isWatchlistString(reply)) {
+        ui_.LiveTekst("error",
+                      "De watchlist van de server is onleesbaar; je eigen watchlist is bewaard.");
+        return false;
+    }
+    profile_.settings().Dllist = reply;
+    if (lookUpNumber)
+        for (const std::string& e : watchlistEntries(reply)) lookUpNumber(std::string(entryNumber(e)));
+    ui_.LiveTekst(kWatchlistChangedKind, "Watchlist succesvol bijgewerkt.");
+    if (showView)
+        showView();
+    else
+        notify();
+    return true;
+}
+
+bool Watchlist::save(RequestLayer& requests, bool ask) {
+    if (ask && ui_.message(kConfirmSave, UiPort::Icon::Question, UiPort::Buttons::OkCancel) !=
+                   UiPort::Answer::Ok)
+        return false;
+    if (requests.GetData(BaseURL() + "xml-wlist.php?mode=save&data=" + text()) == "OK") {
+        ui_.LiveTekst(kWatchlistChangedKind, "Watchlist succesvol op de server opgeslagen.");
+        return true;
+    }
+    ui_.LiveTekst("error", "Er ging iets mis tijdens het opslaan. Watchlist NIET opgeslagen.");
+    return false;
 }
 
 }  // namespace pzr

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ public:
     std::vector<int32_t> opened;
     int32_t openPost_ = 0;
     int flashes = 0;
+    std::array<int, 5> folderCounts{};
+    int shownFolder = -1;  // -1: the folder bar is away
     std::function<void(const std::string&)> onRetroFind;
 
     void setTreeEnabled(bool enabled) override { treeEnabled = enabled; }
@@ -34,6 +37,11 @@ public:
         rows = r;
         listEnabled = enabled;
     }
+    void showWatchlistFolders(const std::array<int, 5>& counts, int current) override {
+        folderCounts = counts;
+        shownFolder = current;
+    }
+    void showOverviewPage(uint32_t) override { shownFolder = -1; }
     void showTree(const MenuTree&) override { selected = -1; }
     void selectNode(int node) override { selected = node; }
     void showGroups(const std::vector<std::string>& items) override { groups = items; }

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 #include <ctime>
@@ -84,6 +85,8 @@ private slots:
     void searchWindowsOpenFromTheirLinks();
     void aPostOpensInTheDetailsTab();
     void hostileCommentsRunNothingInThePage();
+    void pageLinksRunCommandsOnlyFromOurOwnPage();
+    void theWatchlistFlashesUntilItIsOpened();
 };
 
 void MainWindowTest::opensAndClosesCleanly() {
@@ -353,6 +356,7 @@ void MainWindowTest::aPostOpensInTheDetailsTab() {
     // A right click on the tab row puts it away.
     QTabBar* bar = pages->tabBar();
     QTest::mousePress(bar, Qt::RightButton, {}, bar->tabRect(0).center());
+    QTest::mouseRelease(bar, Qt::RightButton, {}, bar->tabRect(0).center());
     QVERIFY(!pages->isTabVisible(1));
     QCOMPARE(pages->currentIndex(), 0);
 }
@@ -392,6 +396,87 @@ void MainWindowTest::hostileCommentsRunNothingInThePage() {
     QCOMPARE(r.value(2).toInt(), 0);  // no injected element or handler
     QCOMPARE(r.value(3).toInt(), 0);
     QVERIFY(r.value(4).toBool());     // the text is shown as text
+}
+
+void MainWindowTest::pageLinksRunCommandsOnlyFromOurOwnPage() {
+    ProgramFolder pf("tester");
+    const auto server = windowService(10);
+    QVERIFY(server->port() != 0);
+    TfrmMain w(StartArguments{});
+    w.resize(1100, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* view = w.findChild<QWebEngineView*>("wbPZRPost");
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    Rec_ListNode_Extended row;
+    row.ID = 200001;
+    w.browser().openPost(row);
+    QVERIFY(loaded.wait(20000));
+    const int32_t id = w.client().openPost().CurrentPost().ID;
+    QVERIFY(!w.client().watchlist().contains(id));
+
+    // A real mouse click on the page's watchlist button, its hint shown while hovered.
+    QVariant found;
+    view->page()->runJavaScript(
+        "var r = document.querySelector('a[href=\"#dllist\"]').getBoundingClientRect();"
+        "[r.left + r.width / 2, r.top + r.height / 2]",
+        [&](const QVariant& v) { found = v; });
+    QTRY_VERIFY_WITH_TIMEOUT(found.isValid(), 10000);
+    const QPoint button(found.toList().value(0).toInt(), found.toList().value(1).toInt());
+    QWidget* surface = view->focusProxy();
+    QVERIFY(surface);
+    auto statusShows = [&w](const QString& text) {
+        for (QLabel* l : w.findChildren<QLabel*>())
+            if (l->text() == text) return true;
+        return false;
+    };
+    // Hovering again: the end of a request may write its own status text over the hint.
+    for (int i = 0; i < 20 && !statusShows(" Voeg/verwijder deze spot van de watchlist .."); ++i) {
+        QTest::mouseMove(surface, QPoint(2, 2));
+        QTest::qWait(50);
+        QTest::mouseMove(surface, button);
+        QTest::qWait(150);
+    }
+    QVERIFY(statusShows(" Voeg/verwijder deze spot van de watchlist .."));
+    QTest::mouseClick(surface, Qt::LeftButton, {}, button);
+    QTRY_VERIFY_WITH_TIMEOUT(w.client().watchlist().contains(id), 10000);
+
+    // A page that is not ours, even one claiming our address, never runs a command.
+    const QString foreign =
+        "<a id=l href='#dllist'>x</a><script>document.getElementById('l').click();</script>";
+    std::ofstream(pf.dir / "cache" / "ander.html") << foreign.toStdString();
+    view->setUrl(QUrl::fromLocalFile(QString::fromStdString((pf.dir / "cache" / "ander.html").string())));
+    view->page()->setHtml(foreign, view->url());
+    QTest::qWait(1500);
+    QVERIFY(w.client().watchlist().contains(id));  // toggled once, by the real click only
+    QVERIFY(view->url().toLocalFile().endsWith("cache/post.html"));
+}
+
+void MainWindowTest::theWatchlistFlashesUntilItIsOpened() {
+    ProgramFolder pf("tester");
+    const auto server = windowService(40);
+    QVERIFY(server->port() != 0);
+    TfrmMain w(StartArguments{});
+    w.show();
+    QVERIFY(w.updateRun().TriggerEvents());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.updateRun().running(), 30000);
+    // A watched post changes on the service; the next update flashes the button.
+    const auto rows = w.browser().rows();
+    QVERIFY(!rows.empty());
+    const int32_t id = rows.front().ID;
+    w.client().watchlist().toggle(std::to_string(id));
+    server->control("update-post?id=" + std::to_string(id) + "&title=Gewijzigd");
+    QVERIFY(w.updateRun().TriggerEvents());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.updateRun().running(), 30000);
+    auto* flash = w.findChild<QTimer*>("DlFlash");
+    QVERIFY(flash && flash->isActive());
+
+    w.action("toolbar.watchlist")->trigger();
+    QVERIFY(!flash->isActive());
+    QCOMPARE(w.findChild<QLabel*>("ListHeader")->text(), QStringLiteral("Watchlist"));
+    QCOMPARE(w.findChild<QLabel*>("wl_sc2")->text(), QStringLiteral(" Ongesorteerd (1) "));
+    QVERIFY(w.findChild<QWidget*>("ListHeaderPnl")->height() > 0);
+    QCOMPARE(w.listModel().rowCount(), 1);
 }
 
 QTEST_MAIN(MainWindowTest)

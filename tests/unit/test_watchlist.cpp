@@ -104,3 +104,42 @@ TEST_F(WatchlistTest, FlashAfterTheCounts) {
     f.browser.recountNewPosts();
     EXPECT_EQ(f.view.flashes, 1);
 }
+
+TEST(WatchlistString, WhatTheServiceMayHandBack) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", true},          {"|", true},        {"|1*1|", true},   {"|12*4|7*1|", true},
+        {"|1*1", false},     {"1*1|", false},    {"|1*0|", false},  {"|1*5|", false},
+        {"|1*12|", false},   {"|*1|", false},    {"|a1*1|", false}, {"|1*1||2*2|", false},
+        {"<html>", false},
+    };
+    for (const auto& [text, ok] : cases) EXPECT_EQ(isWatchlistString(text), ok) << text;
+}
+
+TEST_F(WatchlistTest, TheViewShowsTheChosenFolderAndItsCounts) {
+    for (int64_t id : {1, 2, 3}) f.add({.id = id});
+    set("|1*1|2*4|3*1|44*2|");
+    wl.changed = [this] {
+        if (f.browser.listKind() == kWatchlistList) f.browser.showWatchlist();
+    };
+    f.browser.openWatchlist();
+    EXPECT_EQ(f.view.header, kWatchlistHeader);
+    EXPECT_EQ(f.view.headerColour, kWatchlistHeaderColour);
+    EXPECT_EQ(wl.text(), "|1*1|2*4|3*1|") << "a post the store lacks is dropped on opening";
+    EXPECT_EQ(f.view.ids(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(f.view.folderCounts, (std::array<int, 5>{3, 2, 0, 0, 1}));
+
+    wl.setCurrentFolder(1);
+    EXPECT_EQ(f.view.ids(), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(f.view.shownFolder, 1);
+    wl.moveToFolder(4, "3");
+    EXPECT_EQ(f.view.ids(), std::vector<int32_t>{1});
+    EXPECT_EQ(f.view.folderCounts, (std::array<int, 5>{3, 1, 0, 0, 2}));
+
+    wl.setCurrentFolder(2);
+    EXPECT_TRUE(f.view.ids().empty());
+    EXPECT_TRUE(f.view.listEnabled) << "an empty folder is an empty list, not a no-results row";
+
+    // Any other list puts the folder bar away.
+    f.browser.BuildList("X", "", "Overzicht");
+    EXPECT_EQ(f.view.shownFolder, -1);
+}

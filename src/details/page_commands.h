@@ -1,0 +1,94 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pzr {
+
+struct Activity;
+class Browser;
+class CacheTables;
+class OpenPost;
+class Profile;
+class RequestLayer;
+class UiPort;
+class Watchlist;
+
+// The command of a link address: the text after the first "#" (at most 100 characters,
+// trimmed), or the first 100 characters of an address without one.
+std::string commandOf(std::string_view address);
+
+// The status-bar text for a hovered link: the hint of its command, or a space and the
+// address when its command has none.
+std::string commandHint(std::string_view address);
+
+inline constexpr char kPageStillLoading[] =
+    "Een ogenblik geduld. PZR is nog bezig met het ophalen van spotinformatie.";
+
+// Features the page links to that live elsewhere. Each one is set by its owner; until
+// then a link to it says that it comes in a later version.
+struct PageFeatures {
+    std::function<void(const std::string& tag)> autotag;
+    std::function<void(const std::string& messId)> warnModerator;
+    std::function<void(int mode)> parDialog;
+    std::function<void()> kudosOverview;
+    std::function<void()> giveKudos;
+    // "forumpost", or "quote", "reply" or "edit" followed by the comment number.
+    std::function<void(const std::string& command)> commentEditor;
+    std::function<void(const std::string& member)> showProfile;
+    std::function<void(const std::string& member)> writeMail;
+    std::function<void(const std::string& postId)> editOwnPost;
+    std::function<void(const std::string& postId)> removeOwnPost;
+    // A status change earned kudos: the received-kudos and PAR-policy dialogs.
+    std::function<void(int kudos, const std::string& postId)> receivedKudos;
+    std::function<void()> showOwnPosts;
+};
+
+// The commands in the links of the details page, and where its other links go. Only
+// addresses from our own composed page may reach run(); the details tab sees to that.
+class PageCommands {
+public:
+    PageCommands(OpenPost& post, Watchlist& watchlist, Browser& browser, RequestLayer& requests,
+                 Profile& profile, const CacheTables& tables, UiPort& ui, Activity& activity);
+
+    PageFeatures features;
+    // The page of the open post composed again, scrolled to the comments.
+    std::function<void()> recompose;
+    // "switch": flips between the list and the details tab; false when it did not.
+    std::function<bool()> switchTabs;
+
+    // A link clicked in our own page, with its whole address (or "#" and the command).
+    void run(const std::string& address);
+
+private:
+    // Runs the first row of the command table that matches; true when one did.
+    bool runCommand(const std::string& command);
+    void openExternal(const std::string& address);
+    void reopen(bool clearBusy);
+    void setSortMode(int mode);
+    // Asks; true for OK (or Yes with `yesNo`).
+    bool confirm(const char* question, bool warning = false, bool yesNo = false);
+    // A request about the open post; nullopt for "ERROR", and for "UNAUTH" after the
+    // refused login is handled.
+    std::optional<std::string> request(const std::string& path);
+    void later(const char* feature);
+    // A member name from a link; a damaged encoding is kept as it came.
+    static std::string decodedName(const std::string& encoded);
+    void ready2go(const std::string& stamp);
+    void deleteComment(const std::string& messId);
+    bool updateOwnPost(const std::string& postId);
+
+    OpenPost& post_;
+    Watchlist& watchlist_;
+    Browser& browser_;
+    RequestLayer& requests_;
+    Profile& profile_;
+    const CacheTables& tables_;
+    UiPort& ui_;
+    Activity& activity_;
+    int sortMode_ = -1;         // the last mode chosen by a sort command
+    bool sortReversed_ = false;  // chosen twice in a row: the other way round
+};
+
+}  // namespace pzr

@@ -1,0 +1,47 @@
+#pragma once
+#include <QObject>
+
+class QAction;
+class QTabWidget;
+class QWebEngineView;
+
+namespace pzr {
+
+class Client;
+class MainToolbar;
+class NavigationPanel;
+
+// The tab row's behaviour and its two web tabs: "PZR Forum" (the forum site with its own
+// toolbar) and "Email Notificatie" (the service's notification page, opened with the
+// member's login). Changing tabs collapses or expands the side panel as the tab needs.
+class PageTabs : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kOverview = 0, kDetails = 1, kForum = 2, kEmail = 3;
+
+    // Fills the placeholder pages at kForum and kEmail of `pages`.
+    PageTabs(Client& client, QTabWidget& pages, NavigationPanel& navigation, MainToolbar& toolbar);
+
+    QWebEngineView* forumView() const { return forum_; }
+    QWebEngineView* emailView() const { return email_; }
+
+private:
+    QWidget* buildForum();
+    QWidget* buildEmail();
+    void pageChanged(int index);
+    // "switch" of the details page: between the list and the details; false when neither
+    // move applies.
+    bool switchTabs();
+
+    Client& client_;
+    QTabWidget& pages_;
+    NavigationPanel& navigation_;
+    MainToolbar& toolbar_;
+    QWebEngineView* forum_ = nullptr;
+    QWebEngineView* email_ = nullptr;
+    QAction* back_ = nullptr;
+    QAction* forward_ = nullptr;
+    QAction* stop_ = nullptr;
+};
+
+}  // namespace pzr
