@@ -11,6 +11,7 @@
 #include "client/client.h"
 #include "cli/search_command.h"
 #include "cli/show_command.h"
+#include "cli/watchlist_command.h"
 
 namespace pzr {
 namespace {
@@ -80,8 +81,11 @@ int main(int argc, char** argv) {
         return runShow(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     if (!rest.empty() && rest[0] == "list")
         return runList(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
+    if (!rest.empty() && rest[0] == "watchlist")
+        return runWatchlist(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     std::fputs(kUsage, stderr);
     std::fputs(kListUsage, stderr);
     std::fputs(kShowUsage, stderr);
+    std::fputs(kWatchlistUsage, stderr);
     return 64;
 }

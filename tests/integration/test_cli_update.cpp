@@ -233,3 +233,47 @@ TEST_F(CliFixture, ShowOpensAPostAndWritesItsPage) {
     writeProfile("fout");
     EXPECT_EQ(run({"show", id, "--refresh"}).exit, 3);
 }
+
+TEST_F(CliFixture, WatchlistCommandsKeepTheProfileFileAndTheServiceCopy) {
+    std::filesystem::copy(std::filesystem::path(PZR_DIST) / "languages", program / "languages",
+                          std::filesystem::copy_options::recursive);
+    const Run found = run({"search", "--online", "river"});
+    ASSERT_GT(found.out.size(), 2u);
+    const std::string a = split(found.out[1], '\t')[0], b = split(found.out[2], '\t')[0];
+    auto stored = [&] { return profileIni().readString("Login", "Dllist", "?"); };
+
+    EXPECT_EQ(run({"watchlist", "toggle", a}).exit, 0);
+    EXPECT_EQ(run({"watchlist", "toggle", b}).exit, 0);
+    EXPECT_EQ(run({"watchlist", "move", "4", b + "|999"}).exit, 0);
+    const std::string mine = "|" + a + "*1|" + b + "*4|";
+    EXPECT_EQ(stored(), mine);
+    EXPECT_EQ(run({"watchlist", "counts"}).out,
+              (std::vector<std::string>{" Alles (2) ", " Ongesorteerd (1) ",
+                                        " Bezig met downloaden (0) ", " Belangrijk (0) ",
+                                        " Gedownload (1) "}));
+    const Run shown = run({"watchlist", "list", "4"});
+    ASSERT_EQ(shown.out.size(), 2u);
+    EXPECT_EQ(shown.out[0], "Watchlist");
+    EXPECT_EQ(split(shown.out[1], '\t')[0], b);
+
+    // To the service and back; a garbled reply changes nothing.
+    const Run saved = run({"watchlist", "save"});
+    EXPECT_EQ(saved.exit, 0);
+    EXPECT_EQ(saved.err, std::vector<std::string>{"notice wlist: Watchlist succesvol op de server opgeslagen."});
+    EXPECT_EQ(run({"watchlist", "clear"}).exit, 0);
+    EXPECT_EQ(stored(), "");
+    EXPECT_EQ(run({"watchlist", "load"}).exit, 0);
+    EXPECT_EQ(stored(), mine);
+    server->forceBody("<html>onderhoud</html>", "match=/3.8.5/free/xml-wlist.php");
+    const Run garbled = run({"watchlist", "load"});
+    EXPECT_EQ(garbled.exit, 1);
+    ASSERT_EQ(garbled.err.size(), 1u);
+    EXPECT_TRUE(startsWith(garbled.err[0], "notice error: "));
+    EXPECT_EQ(stored(), mine);
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"watchlist"}, {"watchlist", "list", "5"},
+          {"watchlist", "move", "0", a}, {"watchlist", "move", "5", "x"},
+          {"watchlist", "toggle", "-3"}, {"watchlist", "save", "nu"}})
+        EXPECT_EQ(run(bad).exit, 64) << bad.back();
+}
