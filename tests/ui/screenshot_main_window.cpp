@@ -74,6 +74,16 @@ int main(int argc, char** argv) {
         "document.getElementById('forumtab').scrollIntoView();");
     settle(800);
     ok = w.grab().save(out + "/details-comments.png") && ok;
+
+    // The watchlist: three posts in two folders, the view of all of them.
+    auto& watchlist = w.client().watchlist();
+    const auto& rows = w.browser().rows();
+    for (size_t i = 0; i < rows.size() && i < 3; ++i)
+        if (rows[i].ID) watchlist.toggle(std::to_string(rows[i].ID));
+    if (!rows.empty() && rows.front().ID) watchlist.moveToFolder(3, std::to_string(rows.front().ID));
+    w.action("toolbar.watchlist")->trigger();
+    settle(400);
+    ok = w.grab().save(out + "/watchlist.png") && ok;
     w.close();
     return ok ? 0 : 1;
 }
