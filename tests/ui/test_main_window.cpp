@@ -7,6 +7,8 @@
 #include <QTabBar>
 #include <QWebEnginePage>
 #include <QTabWidget>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QHeaderView>
 #include <QLabel>
@@ -87,6 +89,7 @@ private slots:
     void hostileCommentsRunNothingInThePage();
     void pageLinksRunCommandsOnlyFromOurOwnPage();
     void theWatchlistFlashesUntilItIsOpened();
+    void forumAndNotificationTabsOpenTheirPages();
 };
 
 void MainWindowTest::opensAndClosesCleanly() {
@@ -477,6 +480,49 @@ void MainWindowTest::theWatchlistFlashesUntilItIsOpened() {
     QCOMPARE(w.findChild<QLabel*>("wl_sc2")->text(), QStringLiteral(" Ongesorteerd (1) "));
     QVERIFY(w.findChild<QWidget*>("ListHeaderPnl")->height() > 0);
     QCOMPARE(w.listModel().rowCount(), 1);
+}
+
+void MainWindowTest::forumAndNotificationTabsOpenTheirPages() {
+    ProgramFolder pf("tester");
+    const auto file = pf.dir.path() / (profileFileStem("tester") + ".pzr");
+    IniFile ini = IniFile::load(file);
+    ini.writeBool("Config", "ShowForum", true);
+    ini.writeBool("Config", "VriendVanPZR", true);
+    QVERIFY(ini.save(file));
+    const auto server = windowService(10);
+    QVERIFY(server->port() != 0);
+    ::setenv("PZR_FORUM_URL", server->url().c_str(), 1);
+    TfrmMain w(StartArguments{});
+    w.show();
+    auto* pages = w.findChild<QTabWidget*>("PageControl");
+    auto* navigation = w.findChild<QWidget*>("MenuVST");
+
+    // The forum tab takes the room of the side panel and opens the forum's start page.
+    auto* forum = w.findChild<QWebEngineView*>("wbPZRForum");
+    QSignalSpy forumLoaded(forum, &QWebEngineView::loadFinished);
+    pages->setCurrentIndex(2);
+    QVERIFY(forumLoaded.wait(20000));
+    QVERIFY(!navigation->isVisible());
+    QCOMPARE(forum->url().toString(), QString::fromStdString(server->url("/")));
+    pages->setCurrentIndex(0);
+    QVERIFY(navigation->isVisible());
+
+    // The notification page is opened with the login, which is never kept in sight.
+    auto* email = w.findChild<QWebEngineView*>("wbWatchlist");
+    QSignalSpy emailLoaded(email, &QWebEngineView::loadFinished);
+    pages->setCurrentIndex(3);
+    QVERIFY(emailLoaded.wait(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(email->title(), QStringLiteral("E-mail notificatie"), 5000);
+    QVERIFY(email->page()->profile()->isOffTheRecord());  // nothing of it reaches the disk
+    QVERIFY(!email->history()->canGoBack());
+    for (QLabel* l : w.findChildren<QLabel*>()) QVERIFY(!l->text().contains("geheim"));
+    bool asked = false;
+    for (const std::string& line : server->requestLog()) {
+        if (line.find("/watch/index.php") == std::string::npos) continue;
+        asked = true;
+        QVERIFY(line.find("geheim") == std::string::npos);
+    }
+    QVERIFY(asked);
 }
 
 QTEST_MAIN(MainWindowTest)
