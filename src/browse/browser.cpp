@@ -258,6 +258,16 @@ void Browser::PopulateList(const SqlStatement& query) {
     while (q.next()) rows_.push_back(readPostRow(q, cutoff));
 }
 
+void Browser::clearList() {
+    rows_.clear();
+    listEnabled_ = false;
+    currentListKey_ = "X";
+    currentSubKey_.clear();
+    currentHeader_.clear();
+    list_->showHeader("", kHeaderColour);
+    list_->showRows(rows_, false);
+}
+
 void Browser::AddNil() {
     rows_.push_back(noResultsRow());
     listEnabled_ = false;

@@ -88,6 +88,8 @@ public:
     // ordinary list; the list key, sub key and header stay. The number of posts found;
     // nullopt while the list is busy (an update).
     std::optional<int64_t> showAdvancedResults(const SqlStatement& query);
+    // No profile any more: an empty list under an empty header.
+    void clearList();
     // Runs a query and appends one row per post.
     void PopulateList(const SqlStatement& query);
     // Appends the no-results row.

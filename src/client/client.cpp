@@ -141,6 +141,71 @@ void Client::buildList() {
     browser_.BuildList(handedOver_.listKey, handedOver_.subKey, handedOver_.header);
 }
 
+// ---- Configuration
+
+std::optional<std::string> Client::saveConfiguration(ConfigValues& values,
+                                                     const std::function<void(IniFile&)>& windowState) {
+    if (auto problem = ConfigForm::check(values)) return problem;
+    const bool otherUser = !equalsIgnoreCaseAscii(ConfigForm::profileName(values.userName),
+                                                  profile_.userName());
+    if (otherUser && update_.running()) return std::string(kProfileBusy);
+    if (otherUser && profile_.hasUser()) profile_.keepRunningValues(windowState);
+    std::string error;
+    if (!configForm().save(values, &error)) return "De instellingen konden niet worden opgeslagen: " + error;
+    reloadProfile();
+    // A password the profile does not keep lives on in memory until the program ends.
+    if (profile_.connection().Password.empty()) profile_.connection().Password = values.password;
+    return std::nullopt;
+}
+
+void Client::reloadProfile() {
+    openPost_.forget();
+    openProfile();
+    browser_.Makemenu();
+    browser_.refreshGroupList();
+    if (profile_.hasUser())
+        browser_.BuildList("X", "", "Overzicht");
+    else
+        browser_.clearList();
+    if (settingsReread) settingsReread();
+}
+
+namespace {
+bool sameUser(const std::string& a, const std::string& b) {
+    return !a.empty() && equalsIgnoreCaseAscii(a, b);
+}
+}  // namespace
+
+bool Client::mayCloseProfile(const std::string& userName) {
+    if (!sameUser(userName, profile_.userName()) || !update_.running()) return true;
+    ui_.message(kProfileBusy, UiPort::Icon::Warning);
+    return false;
+}
+
+void Client::deleteAccount(const std::string& userName) {
+    if (!mayCloseProfile(userName)) return;
+    const bool inUse = sameUser(userName, profile_.userName());
+    // Nothing of it may stay open while its files go.
+    if (inUse) {
+        store_.disconnect();
+        tables_.closeAll();
+    }
+    configForm().deleteAccount(userName);
+    if (inUse) reloadProfile();
+}
+
+void Client::resetAccount(const std::string& userName) {
+    if (!mayCloseProfile(userName)) return;
+    const bool inUse = sameUser(userName, profile_.userName());
+    if (inUse) {
+        store_.disconnect();
+        tables_.closeAll();
+    }
+    configForm().resetAccount(userName);
+    ui_.LiveTekst("succes", kResetDone);
+    if (inUse) reloadProfile();
+}
+
 void Client::saveSettings(const std::function<void(IniFile&)>& windowState) {
     if (!profile_.hasUser()) return;
     std::string error;

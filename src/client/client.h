@@ -5,6 +5,7 @@
 #include <string>
 
 #include "browse/browser.h"
+#include "config/config_form.h"
 #include "details/open_post.h"
 #include "details/page_commands.h"
 #include "client/entry.h"
@@ -23,6 +24,9 @@
 namespace pzr {
 
 class IniFile;
+
+inline constexpr char kProfileBusy[] =
+    "Er loopt nog een update voor dit profiel. Probeer het opnieuw als de update klaar is.";
 
 // The client without its window: the profile in use with its store and cache tables,
 // the request layer, the language, every feature, and the operations of the whole
@@ -91,6 +95,25 @@ public:
     // of the watchlist.
     std::function<void()> hideDetails;
 
+    // ---- Configuration
+    ConfigForm configForm() const { return ConfigForm(profile_.programDir()); }
+    // Saves the values of the configuration dialog (or of pzr-cli config) and reads the
+    // settings again. Another user name takes everything of that profile: store, caches,
+    // watchlist (the running values of the profile left are kept in its own file first).
+    // The message of a failed check or write, or nullopt.
+    std::optional<std::string> saveConfiguration(ConfigValues& values,
+                                                 const std::function<void(IniFile&)>& windowState = {});
+    // Deletes a profile's files; the profile in use is closed first and the program then
+    // runs as after a first start.
+    void deleteAccount(const std::string& userName);
+    // Deletes a profile's data and gives it the default filters; the profile in use is
+    // closed first and opened again, empty.
+    void resetAccount(const std::string& userName);
+    // The profile in use, read again (after a change of its files).
+    void reloadProfile();
+    // The window applies the settings read again.
+    std::function<void()> settingsReread;
+
     // ---- Shut-down
     // Closing: the settings (with what the window keeps, written by `windowState`),
     // then the clean-up of old posts unless an update is running, then the temporary
@@ -108,6 +131,8 @@ private:
     void buildList() override;
 
     void saveSettings(const std::function<void(IniFile&)>& windowState);
+    // False (with a message) while an update still writes into that profile's store.
+    bool mayCloseProfile(const std::string& userName);
 
     UiPort& ui_;
     Activity activity_;

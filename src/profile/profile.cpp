@@ -77,10 +77,20 @@ bool Profile::edit(const std::function<void(IniFile&)>& change, std::string* err
 }
 
 bool Profile::SaveReg(const std::function<void(IniFile&)>& writeWindowState, std::string* error) {
+    return storeRunningValues(writeWindowState, true, error);
+}
+
+bool Profile::keepRunningValues(const std::function<void(IniFile&)>& writeWindowState,
+                                std::string* error) {
+    return storeRunningValues(writeWindowState, false, error);
+}
+
+bool Profile::storeRunningValues(const std::function<void(IniFile&)>& writeWindowState,
+                                 bool closing, std::string* error) {
     const int64_t catchUp = settings_.LastCheck;
     return edit(
         [&](IniFile& ini) {
-            if (settings_.CatchUpOnExit) {
+            if (closing && settings_.CatchUpOnExit) {
                 writeSetting(ini, &Settings::Cutoff, catchUp);
                 settings_.Cutoff = catchUp;
             }

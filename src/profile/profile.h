@@ -48,6 +48,9 @@ public:
     // the clear in its protected form. False with a reason when the file cannot be written.
     bool SaveReg(const std::function<void(IniFile&)>& writeWindowState = {},
                  std::string* error = nullptr);
+    // The same without the catch-up of closing: before another profile is taken.
+    bool keepRunningValues(const std::function<void(IniFile&)>& writeWindowState = {},
+                           std::string* error = nullptr);
 
     // Rewrites any password still in the clear in its protected form.
     bool protectStoredPasswords(std::string* error = nullptr);
@@ -71,6 +74,8 @@ public:
     bool edit(const std::function<void(IniFile&)>& change, std::string* error = nullptr);
 
 private:
+    bool storeRunningValues(const std::function<void(IniFile&)>& writeWindowState, bool closing,
+                            std::string* error);
 
     std::filesystem::path programDir_;
     Settings settings_;
