@@ -55,7 +55,7 @@ void MainToolbar::buildToolbar() {
         {"toolbar.updaten", "Updaten", "Download nieuwe updatepakketjes uit de database",
          kToolUpdate, true},
         {"toolbar.config", "Config", "Pas de instellingen van het programma aan", kToolConfig,
-         false},
+         true},
         {"toolbar.toevoegen", "Toevoegen", "Voeg een aanmelding toe", kToolAdd, false},
         {"toolbar.mail", "Mail", "Open de PZR mailclient", kToolMail, false},
         {nullptr, nullptr, nullptr, 0, false},
@@ -80,6 +80,7 @@ void MainToolbar::buildToolbar() {
         MenuBar_->addAction(addAction(b.name, b.caption, b.hint, b.picture, b.enabled));
     }
     connect(action("toolbar.updaten"), &QAction::triggered, this, [this] { startUpdate(); });
+    connect(action("toolbar.config"), &QAction::triggered, this, [this] { showConfig(); });
     connect(action("toolbar.nieuw"), &QAction::triggered, this,
             [this] { client_.browser().showNewArrivals(); });
     connect(action("toolbar.watchlist"), &QAction::triggered, this,
@@ -123,7 +124,7 @@ void MainToolbar::buildMenus() {
     actions_["menu.updaten"] = upd;
     connect(upd, &QAction::triggered, this, [this] { startUpdate(); });
     connect(prog->addAction("Catchup"), &QAction::triggered, this, [this] { client_.catchUp(); });
-    prog->addAction("Configuratie")->setEnabled(false);
+    connect(prog->addAction("Configuratie"), &QAction::triggered, this, [this] { showConfig(); });
     QAction* users = prog->addAction("Zoeken naar gebruikers");
     users->setObjectName("menu.usersearch");
     actions_["menu.usersearch"] = users;

@@ -39,7 +39,7 @@ public:
     // The toolbar shown again (a tab that wants the room gave it back).
     void showBar();
 
-    std::function<void()> showHelp, showTips, startUpdate;
+    std::function<void()> showHelp, showTips, startUpdate, showConfig;
 
 private:
     QAction* addAction(const QString& name, const QString& caption, const QString& hint,

@@ -13,6 +13,7 @@
 #include "base/files.h"
 #include "base/ini.h"
 #include "base/version.h"
+#include "gui/config_dialog.h"
 #include "gui/details_part.h"
 #include "gui/hulp_window.h"
 #include "gui/live_panel.h"
@@ -57,7 +58,9 @@ TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
         hulp.exec();
     };
     toolbar_->showTips = [this] { showTips(true); };
+    toolbar_->showConfig = [this] { ConfigDialog::ShowConfig(*client_, ConfigDialog::General, this); };
     navigation_ = new NavigationPanel(*client_, programDir_, this);
+    navigation_->editFilters = [this] { ConfigDialog::ShowConfig(*client_, ConfigDialog::Filters, this); };
     auto* split = new QSplitter(this);
     split->addWidget(navigation_);
     split->addWidget(buildPages());
@@ -80,6 +83,10 @@ TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
     tray_->bringToFront = [this] { bringToFront(); };
     tray_->forcedClose = [this] { forcedClose(); };
     client_->browser().attachViews(navigation_, list_);
+    client_->settingsReread = [this] {
+        setWindowTitle(q(" DERo3 -- " + client_->profile().userName() + " "));
+        applySettings();
+    };
     client_->browser().onWatchedPostChanged = [this] { toolbar_->startWatchlistFlash(); };
     list_->watchlistBar().viewShown = [this] { toolbar_->stopWatchlistFlash(); };
     new PageTabs(*client_, *PageControl_, *navigation_, *toolbar_);
@@ -141,8 +148,7 @@ void TfrmMain::startUp() {
     if (!NeedFiles(programDir(), ui_)) return;
     client_->start(args_.moderator);
     translate();
-    setWindowTitle(q(" DERo3 -- " + client_->profile().userName() + " "));
-    applySettings();
+    client_->settingsReread();  // the caption and the widgets follow the settings
     if (client_->showFirstList(args_.link)) update_->startSoon();
     client_->registerLinks(
         std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()));
@@ -154,15 +160,16 @@ void TfrmMain::showTips(bool forced) {
     TfrmWistje::Wistje(this, client_->profile(), forced, toolbar_->versionCheck());
 }
 
-// Until the configuration dialog exists: say what is missing instead of opening it.
+// CheckConfig: without a user name or password the configuration opens once the
+// window shows.
 void TfrmMain::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (checkedConfig_) return;
     checkedConfig_ = true;
     if (!client_->loggedIn())
-        ui_.LiveTekst("warn",
-                      "Je bent nog niet ingelogd: gebruikersnaam of wachtwoord ontbreekt. Het "
-                      "configuratiescherm om ze in te vullen volgt in een volgende versie.");
+        QTimer::singleShot(0, this, [this] {
+            ConfigDialog::ShowConfig(*client_, ConfigDialog::LastPage, this);
+        });
 }
 
 void TfrmMain::translate() {

@@ -216,13 +216,14 @@ void NavigationPanel::treePopup(const QPoint& at) {
         browser.setSelectedNode(node);
     }
     QMenu menu(this);
-    menu.addAction("Filters bewerken")->setEnabled(false);  // with the configuration dialog
+    QAction* edit = menu.addAction("Filters bewerken");
     QAction* del = menu.addAction("Filter verwijderen");
     const auto caption = node >= 0 ? browser.filterDeleteCaption(node) : std::nullopt;
     del->setEnabled(caption.has_value());
     if (caption) del->setText(q(*caption));
-    if (menu.exec(MenuVST_->viewport()->mapToGlobal(at)) == del && caption)
-        browser.deleteFilter(node);
+    QAction* chosen = menu.exec(MenuVST_->viewport()->mapToGlobal(at));
+    if (chosen == edit && editFilters) editFilters();
+    if (chosen == del && caption) browser.deleteFilter(node);
 }
 
 std::string NavigationPanel::searchText() {

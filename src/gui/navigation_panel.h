@@ -49,6 +49,8 @@ public:
 
     // The link "klik voor geavanceerde zoekopdrachten".
     std::function<void()> openAdvancedSearch;
+    // "Filters bewerken" of the tree's menu.
+    std::function<void()> editFilters;
 
 private:
     QWidget* buildSearch();
