@@ -152,8 +152,9 @@ TEST_F(FilterEditorTest, EditingKeepsThePlaceOnlyUnderTheSameName) {
 }
 
 TEST_F(FilterEditorTest, LoadingASavedFilterTicksItsValuesAndTag) {
-    folder.writeProfile("henk", std::string(kProfile) +
-                                    "[Filter_0]\nDVD=a3|a10|d5|TAG:abcdefghijklmnopqrstuvwxyz0\n");
+    std::string text = kProfile;
+    text.insert(text.find("[Filter_1]"), "DVD=a3|a10|d5|TAG:abcdefghijklmnopqrstuvwxyz0\n");
+    folder.writeProfile("henk", text);
     editor->reload();
     ASSERT_EQ(editor->filterNames().back(), "DVD");
     tick(0, 0);  // left over from before: selecting a filter drops it
