@@ -15,12 +15,14 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "base/text.h"
 #include "client/client.h"
+#include "gui/filter_editor_page.h"
 #include "gui/qt_helpers.h"
 #include "network/hosts.h"
 #include "store/cache_tables.h"
@@ -59,8 +61,12 @@ ConfigDialog::ConfigDialog(Client& client, Mode mode, QWidget* parent)
     pages_->addTab(buildAccount(), "PZR");
     pages_->addTab(buildGeneral(), "Algemeen");
     pages_->addTab(buildList(), "Postoverzicht");
-    auto* filtersPlaceholder = new QWidget;
-    pages_->addTab(filtersPlaceholder, "Filters");
+    filters_ = new FilterEditorPage(client_.profile(), client_.language());
+    filters_->confirm = [this](const std::string& question) {
+        return client_.ui().message(question, UiPort::Icon::Question, UiPort::Buttons::OkCancel) ==
+               UiPort::Answer::Ok;
+    };
+    pages_->addTab(filters_, "Filters");
     pages_->addTab(buildGroups(), "Groepsfilter");
     pages_->addTab(buildAdvanced(), "Geavanceerd");
 
@@ -102,6 +108,15 @@ ConfigDialog::ConfigDialog(Client& client, Mode mode, QWidget* parent)
                                          : lastPage;
     pages_->setCurrentIndex(pages_->isTabVisible(wanted) ? wanted : kAccountPage);
     shownPage_ = pages_->currentIndex();
+    // Unsaved ticks of the filter page are not left behind without asking.
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (shownPage_ == kFiltersPage && index != kFiltersPage && !filters_->mayLeave()) {
+            const QSignalBlocker quiet(pages_);
+            pages_->setCurrentIndex(kFiltersPage);
+            return;
+        }
+        shownPage_ = index;
+    });
 }
 
 ConfigDialog::~ConfigDialog() = default;

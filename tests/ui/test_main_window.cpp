@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +26,7 @@
 #include "gui/live_panel.h"
 #include "base/ini.h"
 #include "base/md5.h"
+#include "gui/config_dialog.h"
 #include "gui/details_part.h"
 #include "gui/main_window.h"
 #include "gui/post_list_part.h"
@@ -90,6 +93,8 @@ private slots:
     void pageLinksRunCommandsOnlyFromOurOwnPage();
     void theWatchlistFlashesUntilItIsOpened();
     void forumAndNotificationTabsOpenTheirPages();
+    void configurationSavesAndTheWindowFollows();
+    void aFirstStartConfiguresOnlyTheAccount();
 };
 
 void MainWindowTest::opensAndClosesCleanly() {
@@ -523,6 +528,42 @@ void MainWindowTest::forumAndNotificationTabsOpenTheirPages() {
         QVERIFY(line.find("geheim") == std::string::npos);
     }
     QVERIFY(asked);
+}
+
+void MainWindowTest::configurationSavesAndTheWindowFollows() {
+    ProgramFolder pf("tester");
+    TfrmMain w(StartArguments{});
+    {
+        ConfigDialog dialog(w.client(), ConfigDialog::General, &w);
+        QCOMPARE(dialog.pages()->currentIndex(), int(ConfigDialog::kGeneralPage));
+        QCOMPARE(dialog.findChild<QComboBox*>("MaxPostsN")->currentText(), QStringLiteral("500"));
+        // Another member signs in; the forum tab is asked for.
+        dialog.findChild<QComboBox*>("Username")->setCurrentText("jan");
+        dialog.findChild<QLineEdit*>("Password")->setText("geheim2");
+        for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+            if (box->text() == "PZR Forum tab weergeven") box->setChecked(true);
+        QVERIFY(dialog.save());
+    }
+    QCOMPARE(w.windowTitle(), QStringLiteral(" DERo3 -- Jan "));
+    QVERIFY(w.findChild<QTabWidget*>("PageControl")->isTabVisible(2));
+    QCOMPARE(w.client().profile().connection().Password, std::string("geheim2"));
+    QVERIFY(w.store().connected());
+    QVERIFY(w.store().file().string().find(profileFileStem("Jan")) != std::string::npos);
+
+    // The next opening shows the profile in use.
+    ConfigDialog again(w.client(), ConfigDialog::LastPage, &w);
+    QCOMPARE(again.findChild<QComboBox*>("Username")->currentText(), QStringLiteral("Jan"));
+}
+
+void MainWindowTest::aFirstStartConfiguresOnlyTheAccount() {
+    ProgramFolder pf("");
+    TfrmMain w(StartArguments{});
+    ConfigDialog dialog(w.client(), ConfigDialog::General, &w);
+    QTabWidget* pages = dialog.pages();
+    for (int i = 0; i < pages->count(); ++i)
+        QCOMPARE(pages->isTabVisible(i), i == ConfigDialog::kAccountPage || i == ConfigDialog::kAdvancedPage);
+    QCOMPARE(pages->currentIndex(), int(ConfigDialog::kAccountPage));
+    QVERIFY(!dialog.findChild<QPushButton*>("VerwijderGegevens")->isVisibleTo(&dialog));
 }
 
 QTEST_MAIN(MainWindowTest)
