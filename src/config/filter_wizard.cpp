@@ -213,6 +213,10 @@ void FilterWizard::setTicked(size_t item, bool ticked) {
     if (item < values_.size()) values_[item].ticked = ticked;
 }
 
+void FilterWizard::toggleTicked(size_t item) {
+    if (item < values_.size()) values_[item].ticked = !values_[item].ticked;
+}
+
 void FilterWizard::tickAll() {
     for (WizardValue& v : values_) v.ticked = true;
 }

@@ -66,6 +66,7 @@ public:
     std::string groupName() const;  // localized
     const std::vector<WizardValue>& values() const { return values_; }
     void setTicked(size_t item, bool ticked);
+    void toggleTicked(size_t item);
     void tickAll();
     void untickAll();
     void invertTicks();
