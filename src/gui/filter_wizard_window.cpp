@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <algorithm>
 #include <map>
 
 #include "gui/qt_helpers.h"
@@ -168,6 +169,8 @@ void FilterWizardWindow::nextClicked() {
 
 void FilterWizardWindow::showStep() {
     text_->setText(q(wizard_.text()));
+    // Only the texts naming a filter grow past three lines, on steps with room below.
+    text_->resize(text_->width(), std::clamp(text_->heightForWidth(text_->width()), 57, 100));
     const int step = wizard_.step();
     const int group = step == FilterWizard::GroupValues ? wizard_.group() : -1;
     if (step != drawnStep_ || group != drawnGroup_) {

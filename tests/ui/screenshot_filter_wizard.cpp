@@ -56,5 +56,16 @@ int main(int argc, char** argv) {
     wizard.setName("Mijn spellen");
     wizard.next();
     ok = save("filter-wizard-saved.png") && ok;
+
+    // Editing an existing filter: its introduction holds the longest text.
+    FilterWizardWindow editing(profile, language, nullptr);
+    editing.show();
+    editing.wizard().next();
+    editing.wizard().chooseCategory(2);
+    editing.wizard().next();
+    editing.wizard().next();
+    editing.showStep();
+    QApplication::processEvents();
+    ok = editing.grab().save(out.filePath("filter-wizard-editing.png")) && ok;
     return ok ? 0 : 1;
 }

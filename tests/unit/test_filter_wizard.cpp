@@ -308,3 +308,27 @@ TEST(FilterWizard, TextsReplaceTheFirstPlaceholderOnly) {
     ASSERT_EQ(w.step(), FilterWizard::Saved);
     EXPECT_EQ(w.text(), "%hoofdcategorie% %filternaam% in Apps");
 }
+
+TEST(FilterWizard, FailedSaveStaysAndCollectsTheCodesOnceOnRetry) {
+    WizardFolder f;
+    const std::string text = f.folder.profileText("henk");
+    FilterWizard w(f.profile, f.language);
+    toFirstGroup(w, kSpelletjes, "Windows");
+    w.next();
+    w.next();
+    // A file in the place of the profiles folder: the profile cannot be written.
+    const auto profiles = f.profile.profileFile().parent_path();
+    std::filesystem::remove_all(profiles);
+    std::ofstream(profiles) << "";
+    w.next();
+    EXPECT_EQ(w.step(), FilterWizard::GroupValues);
+    EXPECT_EQ(w.groupName(), "Genre");
+    EXPECT_FALSE(w.saveError().empty());
+
+    std::filesystem::remove(profiles);
+    f.folder.writeProfile("henk", text);
+    w.next();
+    EXPECT_EQ(w.step(), FilterWizard::Saved);
+    EXPECT_TRUE(w.saveError().empty());
+    EXPECT_EQ(f.ini().readString("Filter_2", "Windows", ""), "a0|TAG:");
+}
