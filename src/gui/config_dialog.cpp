@@ -23,6 +23,7 @@
 #include "base/text.h"
 #include "client/client.h"
 #include "gui/filter_editor_page.h"
+#include "gui/filter_wizard_window.h"
 #include "gui/qt_helpers.h"
 #include "network/hosts.h"
 #include "store/cache_tables.h"
@@ -65,6 +66,10 @@ ConfigDialog::ConfigDialog(Client& client, Mode mode, QWidget* parent)
     filters_->confirm = [this](const std::string& question) {
         return client_.ui().message(question, UiPort::Icon::Question, UiPort::Buttons::OkCancel) ==
                UiPort::Answer::Ok;
+    };
+    filters_->startWizard = [this] {
+        FilterWizardWindow wizard(client_.profile(), client_.language(), this);
+        wizard.exec();
     };
     pages_->addTab(filters_, "Filters");
     pages_->addTab(buildGroups(), "Groepsfilter");
