@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/config_command.h"
 #include "cli/console_ui.h"
 #include "cli/list_command.h"
 #include "cli/open_profile.h"
@@ -81,11 +82,16 @@ int main(int argc, char** argv) {
         return runShow(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     if (!rest.empty() && rest[0] == "list")
         return runList(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
+    if (!rest.empty() && rest[0] == "config")
+        return runConfig(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
+    if (!rest.empty() && rest[0] == "profile")
+        return runProfile(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     if (!rest.empty() && rest[0] == "watchlist")
         return runWatchlist(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     std::fputs(kUsage, stderr);
     std::fputs(kListUsage, stderr);
     std::fputs(kShowUsage, stderr);
     std::fputs(kWatchlistUsage, stderr);
+    std::fputs(kConfigUsage, stderr);
     return 64;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <system_error>
 
 #include "base/ini.h"
@@ -22,6 +23,10 @@ constexpr size_t kMaxNameLength = 51;
 constexpr const char* kProfileExtensions[] = {".pzr",   ".grps",  ".pzrdb",   ".pzrdb-wal",
                                               ".pzrdb-shm", ".static", ".forum", ".mail",
                                               ".mp3",   ".sent",  ".avatars"};
+
+int toIntClamped(int64_t v) {
+    return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 template <size_t N>
 int itemOf(const std::array<int, N>& choices, int value) {
@@ -160,6 +165,104 @@ bool ConfigForm::save(ConfigValues& v, std::string* error) const {
     IniFile selector = IniFile::load(programDir_ / "PZR.pzr");
     selector.writeString("Settings", "Profile", v.userName);
     return selector.save(programDir_ / "PZR.pzr", error);
+}
+
+namespace {
+
+constexpr char kHidden[] = "********";
+
+std::optional<EditableSetting> editable(std::string_view key) {
+    for (const EditableSetting& e : editableSettings())
+        if (e.key == key) return e;
+    return std::nullopt;
+}
+
+std::optional<bool> boolText(std::string_view text) {
+    const std::string t = lowerAscii(text);
+    if (t == "1" || t == "true") return true;
+    if (t == "0" || t == "false") return false;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> ConfigForm::keys() {
+    std::vector<std::string> out{"Username", "Password", "Proxy.Server", "Proxy.Port",
+                                 "Proxy.AuthReq", "Proxy.Username", "Proxy.Password"};
+    for (const EditableSetting& e : editableSettings()) out.emplace_back(e.key);
+    return out;
+}
+
+std::optional<std::string> ConfigForm::get(const ConfigValues& v, std::string_view key) {
+    auto secret = [](const std::string& s) { return s.empty() ? std::string() : kHidden; };
+    if (key == "Username") return v.userName;
+    if (key == "Password") return secret(v.password);
+    if (key == "Proxy.Server") return v.proxyServer;
+    if (key == "Proxy.Port") return v.proxyPort;
+    if (key == "Proxy.AuthReq") return std::string(v.proxyAuth ? "1" : "0");
+    if (key == "Proxy.Username") return v.proxyUser;
+    if (key == "Proxy.Password") return secret(v.proxyPassword);
+    if (key == "MaxPostsN")
+        return std::to_string(v.maxPostsItem >= 0 ? kMaxPostsChoices[size_t(v.maxPostsItem)]
+                                                  : v.settings.MaxPostsN);
+    if (key == "CleanUpN")
+        return std::to_string(v.cleanUpItem >= 0 ? kCleanUpChoices[size_t(v.cleanUpItem)]
+                                                 : kCleanUpWithoutChoice);
+    if (key == "Groepsfilter") {
+        std::string hidden = "|";
+        for (const GroupChoice& g : v.groups)
+            if (!g.visible) hidden += g.id + "|";
+        return hidden;
+    }
+    if (auto e = editable(key)) return settingText(v.settings, *e);
+    return std::nullopt;
+}
+
+std::optional<std::string> ConfigForm::set(ConfigValues& v, std::string_view key,
+                                           std::string_view value) {
+    const std::string notANumber = "\"" + std::string(value) + "\" is geen getal";
+    if (key == "Username") {
+        v.userName = trim(value);
+    } else if (key == "Password") {
+        v.password = value;
+    } else if (key == "Proxy.Server") {
+        v.proxyServer = value;
+    } else if (key == "Proxy.Port") {
+        v.proxyPort = value;
+    } else if (key == "Proxy.AuthReq") {
+        const auto on = boolText(value);
+        if (!on) return "\"" + std::string(value) + "\" is geen 0 of 1";
+        v.proxyAuth = *on;
+    } else if (key == "Proxy.Username") {
+        v.proxyUser = value;
+    } else if (key == "Proxy.Password") {
+        v.proxyPassword = value;
+    } else if (key == "MaxPostsN" || key == "CleanUpN") {
+        const auto n = parseInteger(trim(value));
+        if (!n) return notANumber;
+        if (key == "MaxPostsN") {
+            v.maxPostsItem = itemOf(kMaxPostsChoices, toIntClamped(*n));
+            if (v.maxPostsItem < 0) v.maxPostsItem = kDefaultMaxPostsItem;
+        } else {
+            v.cleanUpItem = itemOf(kCleanUpChoices, toIntClamped(*n));
+        }
+    } else if (key == "Groepsfilter") {
+        const std::string hidden = "|" + std::string(value) + "|";
+        for (GroupChoice& g : v.groups) g.visible = hidden.find("|" + g.id + "|") == std::string::npos;
+    } else if (auto e = editable(key)) {
+        if (!setSettingText(v.settings, *e, trim(value)))
+            return e->kind == EditableSetting::Bool ? "\"" + std::string(value) + "\" is geen 0 of 1"
+                                                    : notANumber;
+        // What the dialog's controls can hold.
+        Settings& s = v.settings;
+        s.Rating = std::clamp(s.Rating, 5, 200);
+        s.Lettergrootte = std::clamp(s.Lettergrootte, 10, 20);
+        s.SortMode = std::clamp(s.SortMode, 0, 3);
+        s.PostsPerPage = clampPostsPerPage(s.PostsPerPage);
+    } else {
+        return "onbekende sleutel \"" + std::string(key) + "\"";
+    }
+    return std::nullopt;
 }
 
 std::vector<std::filesystem::path> ConfigForm::profileFiles(const std::string& userName) const {

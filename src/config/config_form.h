@@ -2,6 +2,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,18 @@ public:
     // that profile in the selector. The name in `v` becomes the normalised one. False
     // with a reason when a file cannot be written.
     bool save(ConfigValues& v, std::string* error = nullptr) const;
+
+    // One value of the form by its key, as `pzr-cli config` names them: a settings key of
+    // [Config] or the list's columns, "Username", "Password", or "Proxy." + "Server",
+    // "Port", "AuthReq", "Username", "Password". Passwords read as "********" (or "" when
+    // none is kept). nullopt for an unknown key.
+    static std::optional<std::string> get(const ConfigValues& v, std::string_view key);
+    // Sets one value as its control would take it (a number outside a control's range is
+    // brought inside; a cache value that is no choice shows as the dialog shows it). The
+    // reason when the key is unknown or the text is no value of its kind.
+    static std::optional<std::string> set(ConfigValues& v, std::string_view key,
+                                          std::string_view value);
+    static std::vector<std::string> keys();
 
     // The files of a profile: every extension the program keeps for it.
     std::vector<std::filesystem::path> profileFiles(const std::string& userName) const;

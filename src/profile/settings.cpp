@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 
 #include "base/ini.h"
 #include "base/secret.h"
@@ -171,6 +172,75 @@ void writeSetting(IniFile& ini, int64_t Settings::*member, int64_t value) {
 void writeSetting(IniFile& ini, std::string Settings::*member, const std::string& value) {
     const SettingKey k = settingKey(member);
     ini.writeString(k.section, k.key, value);
+}
+
+namespace {
+
+bool edited(std::string_view section) {
+    return section == "Config" || section == "PZRList";
+}
+
+// Runs fn on the table entry of `which`; false when there is none.
+template <class Fn>
+bool withEntry(const EditableSetting& which, Fn&& fn) {
+    auto match = [&](const auto& table) {
+        for (const auto& k : table)
+            if (k.section == which.section && k.key == which.key) {
+                fn(k);
+                return true;
+            }
+        return false;
+    };
+    return match(kBoolKeys) || match(kIntKeys) || match(kStringKeys);
+}
+
+}  // namespace
+
+std::vector<EditableSetting> editableSettings() {
+    std::vector<EditableSetting> out;
+    for (const auto& k : kBoolKeys)
+        if (edited(k.section)) out.push_back({k.section, k.key, EditableSetting::Bool});
+    for (const auto& k : kIntKeys)
+        if (edited(k.section)) out.push_back({k.section, k.key, EditableSetting::Int});
+    for (const auto& k : kStringKeys)
+        if (edited(k.section)) out.push_back({k.section, k.key, EditableSetting::Text});
+    return out;
+}
+
+std::string settingText(const Settings& s, const EditableSetting& which) {
+    std::string text;
+    withEntry(which, [&](const auto& k) {
+        const auto& v = s.*k.member;
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, bool>)
+            text = v ? "1" : "0";
+        else if constexpr (std::is_same_v<T, int>)
+            text = std::to_string(v);
+        else
+            text = v;
+    });
+    return text;
+}
+
+bool setSettingText(Settings& s, const EditableSetting& which, std::string_view text) {
+    bool ok = false;
+    withEntry(which, [&](const auto& k) {
+        auto& v = s.*k.member;
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, bool>) {
+            const std::string t = lowerAscii(text);
+            ok = t == "1" || t == "0" || t == "true" || t == "false";
+            if (ok) v = t == "1" || t == "true";
+        } else if constexpr (std::is_same_v<T, int>) {
+            const auto n = parseInteger(text);
+            ok = n.has_value();
+            if (ok) v = toInt(*n);
+        } else {
+            v = std::string(text);
+            ok = true;
+        }
+    });
+    return ok;
 }
 
 PZR_Connection readConnection(const IniFile& ini, bool keepPassword) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pzr {
 
@@ -112,6 +113,19 @@ int clampLettergrootte(int64_t v);
 Settings readSettings(const IniFile& ini);
 // Writes every [Config] value (the configuration dialog's save).
 void writeConfigSection(IniFile& ini, const Settings& s);
+
+// A setting the configuration edits ([Config] and the list's columns): where it is
+// kept and of which kind.
+struct EditableSetting {
+    std::string_view section, key;
+    enum Kind { Bool, Int, Text } kind;
+};
+std::vector<EditableSetting> editableSettings();
+// Its value as the profile file writes it ("1"/"0" for a bool).
+std::string settingText(const Settings& s, const EditableSetting& which);
+// Sets it from text: "1"/"0"/"true"/"false" for a bool, a whole number for a number.
+// False, and nothing changed, for text that is no value of its kind.
+bool setSettingText(Settings& s, const EditableSetting& which, std::string_view text);
 
 // Account and proxy; the account password is read only when keepPassword is true.
 // Protected passwords are decrypted; one that cannot be decrypted reads as empty.

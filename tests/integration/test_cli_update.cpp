@@ -277,3 +277,28 @@ TEST_F(CliFixture, WatchlistCommandsKeepTheProfileFileAndTheServiceCopy) {
           {"watchlist", "toggle", "-3"}, {"watchlist", "save", "nu"}})
         EXPECT_EQ(run(bad).exit, 64) << bad.back();
 }
+
+TEST_F(CliFixture, ConfigAndProfileCommandsSaveAsTheDialogDoes) {
+    EXPECT_EQ(run({"config", "get", "Username"}).out, std::vector<std::string>{"tester"});
+    EXPECT_EQ(run({"config", "get", "Password"}).out, std::vector<std::string>{"********"});
+
+    // A second member signs in; the values go through the dialog's checks.
+    const Run bad = run({"config", "set", "Username", "ja@n", "Password", "x"});
+    EXPECT_EQ(bad.exit, 1);
+    ASSERT_FALSE(bad.err.empty());
+    EXPECT_EQ(bad.err[0], "Er bevindt zich een ongeldig teken in de gebruikersnaam : @");
+    EXPECT_EQ(run({"config", "set", "Username", "jan", "Password", "geheim2", "MaxPostsN", "600"}).exit, 0);
+    EXPECT_EQ(IniFile::load(program / "PZR.pzr").readString("Settings", "Profile", ""), "Jan");
+    EXPECT_EQ(run({"config", "get", "MaxPostsN"}).out, std::vector<std::string>{"500"});
+    const auto janFile = program.path() / (profileFileStem("Jan") + ".pzr");
+    EXPECT_EQ(IniFile::load(janFile).readString("Config", "MaxPostsN", ""), "500");
+    EXPECT_NE(IniFile::load(janFile).readString("Login", "Password", "geheim2"), "geheim2");
+    EXPECT_EQ(run({"config", "set", "KeepPW", "0", "Password", "geheim2"}).exit, 0);
+    EXPECT_FALSE(IniFile::load(janFile).hasKey("Login", "Password"));
+
+    EXPECT_EQ(run({"config", "get", "Bestaatniet"}).exit, 64);
+    EXPECT_EQ(run({"config", "set", "ShowForum", "misschien"}).exit, 1);
+    EXPECT_EQ(run({"profile", "use", "TESTER"}).exit, 0);
+    EXPECT_EQ(IniFile::load(program / "PZR.pzr").readString("Settings", "Profile", ""), "tester");
+    EXPECT_EQ(run({"profile", "use", "niemand"}).exit, 2);
+}

@@ -159,3 +159,35 @@ TEST(ConfigForm, DeletingOrResettingTheProfileInUseClosesItFirst) {
         EXPECT_TRUE(openProfileFiles(f.dir.path()).size() <= 1u);  // at most the new store
     }
 }
+
+TEST(ConfigForm, KeysReadAndTakeValuesAsTheControlsDo) {
+    ConfigValues v;
+    v.groups = {{"1", "een", true}, {"2", "twee", true}};
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        // key, value set, value read back
+        {"MaxPostsN", "750", "750"},
+        {"MaxPostsN", "600", "500"},  // no choice: shown as "500"
+        {"CleanUpN", "30", "14"},     // no choice: saved as 14
+        {"CleanUpN", "60", "60"},
+        {"PostsPerPage", "500", "100"},
+        {"Rating", "1", "5"},
+        {"Lettergrootte", "40", "20"},
+        {"ShowForum", "true", "1"},
+        {"vis8", "1", "1"},
+        {"GlobalFilter", "xxx;yyy", "xxx;yyy"},
+        {"Groepsfilter", "2", "|2|"},
+        {"Password", "geheim", "********"},
+        {"Proxy.Port", "8080", "8080"},
+        {"Proxy.AuthReq", "1", "1"},
+    };
+    for (const auto& [key, value, back] : cases) {
+        EXPECT_EQ(ConfigForm::set(v, key, value), std::nullopt) << key;
+        EXPECT_EQ(ConfigForm::get(v, key), std::string(back)) << key << "=" << value;
+    }
+    EXPECT_EQ(v.password, "geheim");
+    EXPECT_TRUE(ConfigForm::set(v, "ShowForum", "misschien").has_value());
+    EXPECT_TRUE(ConfigForm::set(v, "Rating", "veel").has_value());
+    EXPECT_EQ(ConfigForm::get(v, "Rating"), "5") << "a refused value changes nothing";
+    EXPECT_TRUE(ConfigForm::set(v, "Bestaatniet", "1").has_value());
+    EXPECT_EQ(ConfigForm::get(v, "Dllist"), std::nullopt) << "not the dialog's";
+}

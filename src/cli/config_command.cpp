@@ -1,0 +1,80 @@
+#include "cli/config_command.h"
+
+#include <cstdio>
+
+#include "base/text.h"
+#include "cli/console_ui.h"
+#include "cli/open_profile.h"
+#include "client/client.h"
+
+namespace pzr {
+
+const char kConfigUsage[] =
+    "       pzr-cli [--home MAP] config get SLEUTEL | config set SLEUTEL WAARDE [...]\n"
+    "       pzr-cli [--home MAP] profile use NAAM\n";
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "gebruik:\n%s", kConfigUsage);
+    return 64;
+}
+
+}  // namespace
+
+int runConfig(const std::filesystem::path& home, const std::vector<std::string>& args) {
+    const bool get = args.size() == 2 && args[0] == "get";
+    const bool set = args.size() >= 3 && args.size() % 2 == 1 && args[0] == "set";
+    if (!get && !set) return usage();
+
+    ConsoleUi ui(true);
+    Client client(home, ui, windowProgramHash());
+    // A folder without a profile yet may get its first one here.
+    client.openProfile();
+    const ConfigForm form = client.configForm();
+    ConfigValues values = client.profile().hasUser()
+                              ? form.load(client.profile().userName(), client.tables().GroupTable)
+                              : ConfigValues{};
+    if (get) {
+        const auto value = ConfigForm::get(values, args[1]);
+        if (!value) {
+            std::string keys;
+            for (const std::string& k : ConfigForm::keys()) keys += (keys.empty() ? "" : ", ") + k;
+            std::fprintf(stderr, "Onbekende sleutel \"%s\". Sleutels: %s\n", args[1].c_str(),
+                         keys.c_str());
+            return 64;
+        }
+        std::printf("%s\n", value->c_str());
+        return 0;
+    }
+    for (size_t i = 1; i + 1 < args.size(); i += 2) {
+        if (auto problem = ConfigForm::set(values, args[i], args[i + 1])) {
+            std::fprintf(stderr, "%s\n", problem->c_str());
+            return problem->rfind("onbekende sleutel", 0) == 0 ? 64 : 1;
+        }
+    }
+    if (auto problem = client.saveConfiguration(values)) {
+        std::fprintf(stderr, "%s\n", trim(*problem).c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int runProfile(const std::filesystem::path& home, const std::vector<std::string>& args) {
+    if (args.size() != 2 || args[0] != "use") return usage();
+    ConsoleUi ui(true);
+    Client client(home, ui, windowProgramHash());
+    for (const std::string& name : client.configForm().profileNames()) {
+        if (!equalsIgnoreCaseAscii(name, args[1])) continue;
+        std::string error;
+        if (!client.profile().selectProfile(name, &error)) {
+            std::fprintf(stderr, "PZR.pzr kon niet worden geschreven: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "Geen profiel \"%s\" in deze map.\n", args[1].c_str());
+    return 2;
+}
+
+}  // namespace pzr
