@@ -242,9 +242,12 @@ QWidget* ConfigDialog::buildGeneral() {
     grid->addWidget(ratingValue_, 0, 2);
     grid->addWidget(perPageLabel, 1, 0);
     grid->addWidget(postsPerPage_, 1, 1, Qt::AlignLeft);
+    auto* fontRow = new QHBoxLayout;
+    fontRow->addWidget(fontSize_);
+    fontRow->addWidget(pixels);
+    fontRow->addStretch(1);
     grid->addWidget(fontLabel, 2, 0);
-    grid->addWidget(fontSize_, 2, 1, Qt::AlignLeft);
-    grid->addWidget(pixels, 2, 2);
+    grid->addLayout(fontRow, 2, 1);
     auto* v = new QVBoxLayout(page);
     v->addWidget(group);
     v->addLayout(grid);

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "browse/list_cells.h"
+#include "gui/config_dialog.h"
 #include "gui/main_window.h"
 #include "gui/search_part.h"
 
@@ -84,6 +85,19 @@ int main(int argc, char** argv) {
     w.action("toolbar.watchlist")->trigger();
     settle(400);
     ok = w.grab().save(out + "/watchlist.png") && ok;
+
+    // Every page of the configuration dialog.
+    {
+        pzr::ConfigDialog config(w.client(), pzr::ConfigDialog::LastPage, &w);
+        config.show();
+        const char* names[] = {"account", "general", "list", "filters", "groups", "advanced"};
+        for (int page = 0; page < config.pages()->count(); ++page) {
+            config.pages()->setCurrentIndex(page);
+            settle(200);
+            ok = config.grab().save(out + "/config-" + names[page] + ".png") && ok;
+        }
+        config.reject();
+    }
     w.close();
     return ok ? 0 : 1;
 }

@@ -66,6 +66,8 @@ TEST(Ini, AValueCannotInjectLines) {
 TEST(Ini, BadInputNeverFails) {
     test::TempDir dir;
     EXPECT_TRUE(IniFile::load(dir / "missing.ini").sections().empty());
+    std::filesystem::create_directories(dir / "folder.pzr");  // a folder where a file should be
+    EXPECT_TRUE(IniFile::load(dir / "folder.pzr").sections().empty());
 
     std::string garbage;
     for (int i = 0; i < 5000; ++i) garbage += char((i * 7919) % 256);
