@@ -170,6 +170,14 @@ void Client::reloadProfile() {
     if (settingsReread) settingsReread();
 }
 
+void Client::rereadSettings() {
+    const std::string password = profile_.connection().Password;
+    profile_.load();
+    if (profile_.connection().Password.empty()) profile_.connection().Password = password;
+    browser_.Makemenu();
+    if (settingsReread) settingsReread();
+}
+
 namespace {
 bool sameUser(const std::string& a, const std::string& b) {
     return !a.empty() && equalsIgnoreCaseAscii(a, b);

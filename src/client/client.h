@@ -111,6 +111,9 @@ public:
     void resetAccount(const std::string& userName);
     // The profile in use, read again (after a change of its files).
     void reloadProfile();
+    // Its settings and filters read again, the store and the list left as they are (the
+    // configuration closed without saving; its filter page writes at once).
+    void rereadSettings();
     // The window applies the settings read again.
     std::function<void()> settingsReread;
 

@@ -274,9 +274,13 @@ std::vector<std::filesystem::path> ConfigForm::profileFiles(const std::string& u
 void ConfigForm::deleteAccount(const std::string& userName) const {
     std::error_code ec;
     for (const auto& f : profileFiles(userName)) std::filesystem::remove(f, ec);
+    // Only a selector naming the deleted profile is cleared: deleting another one leaves
+    // the profile in use chosen for the next start.
     IniFile selector = IniFile::load(programDir_ / "PZR.pzr");
-    selector.writeString("Settings", "Profile", "");
-    selector.save(programDir_ / "PZR.pzr");
+    if (equalsIgnoreCaseAscii(selector.readString("Settings", "Profile", ""), userName)) {
+        selector.writeString("Settings", "Profile", "");
+        selector.save(programDir_ / "PZR.pzr");
+    }
 }
 
 void ConfigForm::resetAccount(const std::string& userName) const {

@@ -91,7 +91,8 @@ public:
 
     // The files of a profile: every extension the program keeps for it.
     std::vector<std::filesystem::path> profileFiles(const std::string& userName) const;
-    // Deletes every file of the profile and clears the selector (failures are ignored).
+    // Deletes every file of the profile and clears the selector when it names it
+    // (failures are ignored).
     void deleteAccount(const std::string& userName) const;
     // Deletes the profile's data and writes a fresh profile file holding only its name
     // and the default filters (failures are ignored).

@@ -131,7 +131,7 @@ void ConfigDialog::ShowConfig(Client& client, Mode mode, QWidget* parent) {
     const bool saved = dialog.exec() == QDialog::Accepted;
     // Saving read the settings already; the filter page writes at once, so read them
     // anyway after a cancel.
-    if (!saved) client.reloadProfile();
+    if (!saved) client.rereadSettings();
 }
 
 QCheckBox* ConfigDialog::check(QWidget* parent, const char* caption, const char* key,

@@ -95,6 +95,16 @@ TEST(ConfigForm, LoadShowsWhatTheCombosCanAndSaveWritesIt) {
     EXPECT_EQ(f.form().load("Jan", groups).password, "pw");
 }
 
+TEST(ConfigForm, DeletingAnotherProfileKeepsTheOneChosen) {
+    ConfigFolder f;
+    f.writeProfile("bob", "[Login]\nUsername=Bob\n");
+    f.form().deleteAccount("Bob");
+    EXPECT_FALSE(std::filesystem::exists(f.profileFile("bob")));
+    EXPECT_EQ(f.form().selectedProfile(), "ida");
+    f.form().deleteAccount("IDA");
+    EXPECT_EQ(IniFile::load(f.dir / "PZR.pzr").readString("Settings", "Profile", "?"), "");
+}
+
 TEST(ConfigForm, AForgottenPasswordLeavesTheFileButNotTheRunningClient) {
     ConfigFolder f;
     Client client(f.dir.path(), f.ui, "");
