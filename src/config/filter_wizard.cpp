@@ -24,7 +24,8 @@ void replaceFirst(std::string& text, std::string_view from, std::string_view to)
 // as the file is read by its first occurrence.
 std::vector<std::string> filterNames(const IniFile& ini, int cat) {
     std::vector<std::string> names;
-    for (const auto& [key, value] : ini.entries(filterSection(cat))) {
+    for (const auto& entry : ini.entries(filterSection(cat))) {
+        const std::string& key = entry.first;
         if (equalsIgnoreCaseAscii(key, kReservedName)) continue;
         if (std::none_of(names.begin(), names.end(),
                          [&](const std::string& n) { return equalsIgnoreCaseAscii(n, key); }))
