@@ -20,8 +20,9 @@ bool isEntry(std::string_view entry) {
 bool isWatchlist(std::string_view text) {
     if (text.empty() || text == "|") return true;
     if (text.size() < 2 || text.front() != '|' || text.back() != '|') return false;
+    // Empty pieces are read past, as the client does ("||" is its empty list).
     for (const std::string& entry : split(text.substr(1, text.size() - 2), '|'))
-        if (!isEntry(entry)) return false;
+        if (!entry.empty() && !isEntry(entry)) return false;
     return true;
 }
 

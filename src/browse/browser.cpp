@@ -279,7 +279,8 @@ void Browser::openWatchlist() {
     listKind_ = kWatchlistList;
     list_->prepareList(listKind_);
     list_->showOverviewPage(kWatchlistHeaderColour);
-    watchlist_.dropPostsNotStored();
+    // Without a store every entry would look gone: the list is kept then.
+    if (store_.connected()) watchlist_.dropPostsNotStored();
     showWatchlist();
 }
 
@@ -289,7 +290,7 @@ void Browser::showWatchlist() {
     list_->showHeader(kWatchlistHeader, kWatchlistHeaderColour);
     rows_.clear();
     const std::vector<std::string> numbers = watchlist_.numbersIn(watchlist_.currentFolder());
-    if (!numbers.empty()) {
+    if (!numbers.empty() && store_.connected()) {
         SqlStatement query{"SELECT * FROM PZRPosts WHERE ID IN (", {}};
         for (size_t i = 0; i < numbers.size(); ++i) {
             query.sql += i ? ",?" : "?";

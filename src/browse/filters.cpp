@@ -5,6 +5,11 @@
 #include "profile/settings.h"
 
 namespace pzr {
+bool fitsFilterName(std::string_view name) {
+    return name.find('=') == std::string_view::npos &&
+           (name.empty() || (name.front() != '[' && name.front() != ';'));
+}
+
 std::string filterSection(int cat) {
     return "Filter_" + std::to_string(cat);
 }

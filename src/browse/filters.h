@@ -12,6 +12,12 @@ struct Settings;
 // order shown, values are filter definitions ("a0|a1|d12|TAG:" + tag).
 std::string filterSection(int cat);  // "Filter_0" .. "Filter_3"
 
+// A filter name the profile file can give back as it was written: no "=" (it splits the
+// line) and not starting with "[" (a section) or ";" (a comment).
+bool fitsFilterName(std::string_view name);
+inline constexpr char kFilterNameRefused[] =
+    "Een filternaam mag geen \"=\" bevatten en niet met \"[\" of \";\" beginnen.";
+
 struct DefaultFilter {
     int cat;
     std::string name;

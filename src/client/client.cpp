@@ -143,13 +143,18 @@ void Client::buildList() {
 
 // ---- Configuration
 
+bool Client::configurationBusy() const {
+    return update_.running() || activity_.listBusy || activity_.requestBusy;
+}
+
 std::optional<std::string> Client::saveConfiguration(ConfigValues& values,
                                                      const std::function<void(IniFile&)>& windowState) {
     if (auto problem = ConfigForm::check(values)) return problem;
-    const bool otherUser = !equalsIgnoreCaseAscii(ConfigForm::profileName(values.userName),
-                                                  profile_.userName());
-    if (otherUser && update_.running()) return std::string(kProfileBusy);
-    if (otherUser && profile_.hasUser()) profile_.keepRunningValues(windowState);
+    // The store is opened again below: never under work that writes into it.
+    if (configurationBusy()) return std::string(kProfileBusy);
+    // What lives only in memory (a downloaded watchlist, the quick filters) goes to the
+    // profile's own file before anything is read again.
+    if (profile_.hasUser()) profile_.keepRunningValues(windowState);
     std::string error;
     if (!configForm().save(values, &error)) return "De instellingen konden niet worden opgeslagen: " + error;
     reloadProfile();
@@ -171,8 +176,10 @@ void Client::reloadProfile() {
 }
 
 void Client::rereadSettings() {
+    if (!profile_.hasUser() || configurationBusy()) return;
+    profile_.keepRunningValues();
     const std::string password = profile_.connection().Password;
-    profile_.load();
+    profile_.reload();
     if (profile_.connection().Password.empty()) profile_.connection().Password = password;
     browser_.Makemenu();
     if (settingsReread) settingsReread();
@@ -185,13 +192,13 @@ bool sameUser(const std::string& a, const std::string& b) {
 }  // namespace
 
 bool Client::mayCloseProfile(const std::string& userName) {
-    if (!sameUser(userName, profile_.userName()) || !update_.running()) return true;
+    if (!sameUser(userName, profile_.userName()) || !configurationBusy()) return true;
     ui_.message(kProfileBusy, UiPort::Icon::Warning);
     return false;
 }
 
-void Client::deleteAccount(const std::string& userName) {
-    if (!mayCloseProfile(userName)) return;
+bool Client::deleteAccount(const std::string& userName) {
+    if (!mayCloseProfile(userName)) return false;
     const bool inUse = sameUser(userName, profile_.userName());
     // Nothing of it may stay open while its files go.
     if (inUse) {
@@ -200,10 +207,11 @@ void Client::deleteAccount(const std::string& userName) {
     }
     configForm().deleteAccount(userName);
     if (inUse) reloadProfile();
+    return true;
 }
 
-void Client::resetAccount(const std::string& userName) {
-    if (!mayCloseProfile(userName)) return;
+bool Client::resetAccount(const std::string& userName) {
+    if (!mayCloseProfile(userName)) return false;
     const bool inUse = sameUser(userName, profile_.userName());
     if (inUse) {
         store_.disconnect();
@@ -212,6 +220,7 @@ void Client::resetAccount(const std::string& userName) {
     configForm().resetAccount(userName);
     ui_.LiveTekst("succes", kResetDone);
     if (inUse) reloadProfile();
+    return true;
 }
 
 void Client::saveSettings(const std::function<void(IniFile&)>& windowState) {

@@ -26,7 +26,8 @@ namespace pzr {
 class IniFile;
 
 inline constexpr char kProfileBusy[] =
-    "Er loopt nog een update voor dit profiel. Probeer het opnieuw als de update klaar is.";
+    "PZR is nog bezig met een update of een verzoek aan de server. Probeer het opnieuw als "
+    "dat klaar is.";
 
 // The client without its window: the profile in use with its store and cache tables,
 // the request layer, the language, every feature, and the operations of the whole
@@ -104,11 +105,13 @@ public:
     std::optional<std::string> saveConfiguration(ConfigValues& values,
                                                  const std::function<void(IniFile&)>& windowState = {});
     // Deletes a profile's files; the profile in use is closed first and the program then
-    // runs as after a first start.
-    void deleteAccount(const std::string& userName);
+    // runs as after a first start. False (with a message) while it is busy.
+    bool deleteAccount(const std::string& userName);
     // Deletes a profile's data and gives it the default filters; the profile in use is
     // closed first and opened again, empty.
-    void resetAccount(const std::string& userName);
+    bool resetAccount(const std::string& userName);
+    // An update or a request is under way: the profile cannot be read again or closed.
+    bool configurationBusy() const;
     // The profile in use, read again (after a change of its files).
     void reloadProfile();
     // Its settings and filters read again, the store and the list left as they are (the

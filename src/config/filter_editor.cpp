@@ -16,12 +16,6 @@ constexpr std::string_view kTagPrefix = "TAG:";
 // Definitions name the groups "a".."d"; the fifth group is at most the tag.
 constexpr int kCodedGroups = 4;
 
-// A key the INI file could not give back: "=" splits it, "[" starts a section, ";" a comment.
-bool fitsIniKey(std::string_view name) {
-    return name.find('=') == std::string_view::npos && name.front() != '[' &&
-           name.front() != ';';
-}
-
 bool lessIgnoreCase(const std::string& a, const std::string& b) {
     return lowerAscii(a) < lowerAscii(b);
 }
@@ -205,7 +199,7 @@ bool FilterEditor::writeSection(const std::vector<std::string>& order) {
 
 bool FilterEditor::save() {
     const std::string name = trim(name_);
-    if (name.empty() || !fitsIniKey(name)) return false;
+    if (name.empty() || !fitsFilterName(name)) return false;
 
     std::string definition;
     for (int g = 0; g < kCodedGroups; ++g)

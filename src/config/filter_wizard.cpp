@@ -34,12 +34,6 @@ std::vector<std::string> filterNames(const IniFile& ini, int cat) {
     return names;
 }
 
-// A key the profile file would read back differently: it would be cut at "=", taken for
-// a section or a comment.
-bool fitsAsKey(std::string_view name) {
-    return name.find('=') == std::string_view::npos && name.front() != '[' && name.front() != ';';
-}
-
 }  // namespace
 
 FilterDefinitionParts splitFilterDefinition(const std::string& definition) {
@@ -240,8 +234,8 @@ bool FilterWizard::checkName() {
     name_ = trim(name_);
     if (lowerAscii(name_) == kReservedName) {
         nameError_ = "De naam \"Basisfilter\" is gereserveerd.";
-    } else if (!fitsAsKey(name_)) {
-        nameError_ = "Een filternaam mag geen \"=\" bevatten en niet met \"[\" of \";\" beginnen.";
+    } else if (!fitsFilterName(name_)) {
+        nameError_ = kFilterNameRefused;
     } else {
         for (const std::string& key : filterNames(IniFile::load(profile_.profileFile()), category_))
             if (equalsIgnoreCaseAscii(key, name_))

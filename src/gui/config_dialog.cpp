@@ -127,6 +127,11 @@ ConfigDialog::ConfigDialog(Client& client, Mode mode, QWidget* parent)
 ConfigDialog::~ConfigDialog() = default;
 
 void ConfigDialog::ShowConfig(Client& client, Mode mode, QWidget* parent) {
+    // Saving opens the store again: not while an update or a request uses it.
+    if (client.configurationBusy()) {
+        client.ui().LiveTekst("warn", kProfileBusy);
+        return;
+    }
     ConfigDialog dialog(client, mode, parent);
     const bool saved = dialog.exec() == QDialog::Accepted;
     // Saving read the settings already; the filter page writes at once, so read them
@@ -489,7 +494,7 @@ void ConfigDialog::deleteAccount() {
     if (client_.ui().message(kConfirmDeleteAccount, UiPort::Icon::Warning,
                              UiPort::Buttons::OkCancel) != UiPort::Answer::Ok)
         return;
-    client_.deleteAccount(trim(user_->currentText().toStdString()));
+    if (!client_.deleteAccount(trim(user_->currentText().toStdString()))) return;
     client_.ui().message(kAccountDeleted);
     accept();  // nothing left to save; the window has read the settings again
 }
@@ -499,8 +504,9 @@ void ConfigDialog::resetAccount() {
         UiPort::Answer::Ok)
         return;
     const QString name = user_->currentText().trimmed();
-    client_.resetAccount(name.toStdString());
+    if (!client_.resetAccount(name.toStdString())) return;
     loadProfile(name);
+    filters_->reload();  // its section holds the default filters now
 }
 
 void ConfigDialog::done(int result) {

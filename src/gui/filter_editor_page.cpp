@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -21,6 +22,8 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "base/text.h"
+#include "browse/filters.h"
 #include "gui/qt_helpers.h"
 #include "gui/qt_ui_port.h"
 #include "profile/language.h"
@@ -371,7 +374,10 @@ void FilterEditorPage::newFilter() {
 
 void FilterEditorPage::save() {
     editor_.setName(nameField_->text().toStdString());
-    if (editor_.save()) fillFilterList();
+    if (editor_.save())
+        fillFilterList();
+    else if (!trim(editor_.name()).empty() && !fitsFilterName(trim(editor_.name())))
+        QMessageBox::warning(this, "PZR", kFilterNameRefused);
 }
 
 void FilterEditorPage::move(FilterEditor::Move where) {

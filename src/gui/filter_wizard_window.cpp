@@ -302,7 +302,9 @@ void FilterWizardWindow::buildNamingStep(QWidget* layer) {
         nameError_->setText(q(wizard_.nameError()));
         refreshButton();
     });
-    connect(field, &QLineEdit::returnPressed, next_, &QPushButton::click);
+    // Queued: the step the click leads to replaces this field, which must not go while
+    // it is still sending the signal.
+    connect(field, &QLineEdit::returnPressed, next_, &QPushButton::click, Qt::QueuedConnection);
     field->setFocus();
 }
 

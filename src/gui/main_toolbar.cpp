@@ -176,8 +176,6 @@ void MainToolbar::buildArrows() {
     connect(fUp, &QToolButton::clicked, this, [this, fUp, fDown] {
         MenuBar_->show();
         fUp->hide();
-    arrowUp_ = fUp;
-    arrowDown_ = fDown;
         fDown->show();
     });
     window_.menuBar()->setCornerWidget(corner);

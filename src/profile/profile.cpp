@@ -50,7 +50,14 @@ std::filesystem::path Profile::dataFile(std::string_view extension) const {
 
 bool Profile::load() {
     IniFile selector = IniFile::load(selectorFile());
-    std::string name = selector.readString("Settings", "Profile", connection_.Username);
+    return loadNamed(selector.readString("Settings", "Profile", connection_.Username));
+}
+
+bool Profile::reload() {
+    return loadNamed(connection_.Username);
+}
+
+bool Profile::loadNamed(std::string name) {
     settings_ = Settings{};
     connection_ = PZR_Connection{};
     if (name.empty()) return false;

@@ -41,6 +41,8 @@ public:
     // the user name already known), whose values are then loaded. False when there is
     // no user name: everything stays at its defaults.
     bool load();
+    // The profile in use read again, whatever the selector names meanwhile.
+    bool reload();
 
     // Stores the values that change while running: the catch-up point (with
     // `CatchUpOnExit`), the watchlist, the quick filters, and what the window keeps
@@ -74,6 +76,7 @@ public:
     bool edit(const std::function<void(IniFile&)>& change, std::string* error = nullptr);
 
 private:
+    bool loadNamed(std::string name);
     bool storeRunningValues(const std::function<void(IniFile&)>& writeWindowState, bool closing,
                             std::string* error);
 

@@ -30,7 +30,9 @@ std::string joinWatchlist(const std::vector<std::string>& entries) {
 bool isWatchlistString(std::string_view text) {
     if (text.empty() || text == "|") return true;
     if (text.size() < 2 || text.front() != '|' || text.back() != '|') return false;
+    // Empty pieces are read past: "||" is the empty list as written here.
     for (const std::string& e : split(text.substr(1, text.size() - 2), '|')) {
+        if (e.empty()) continue;
         const size_t star = e.find('*');
         if (star == 0 || star == std::string::npos || star + 2 != e.size()) return false;
         if (e[star + 1] < '1' || e[star + 1] > '4') return false;
@@ -73,7 +75,18 @@ void Watchlist::store(const std::vector<std::string>& entries) {
     notify();
 }
 
+namespace {
+
+// Entries hold post numbers only: anything else from a link would break the string.
+bool isPostNumber(std::string_view text) {
+    return !text.empty() && text.size() <= 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
 bool Watchlist::toggle(std::string_view number) {
+    if (!isPostNumber(number)) return false;
     std::vector<std::string> entries = watchlistEntries(text());
     const size_t removed =
         std::erase_if(entries, [&](const std::string& e) { return entryNumber(e) == number; });
@@ -83,9 +96,10 @@ bool Watchlist::toggle(std::string_view number) {
 }
 
 void Watchlist::moveToFolder(int folder, std::string_view numbers) {
+    if (folder < 1 || folder > kRemoveFromWatchlist) return;
     std::vector<std::string> entries = watchlistEntries(text());
     for (const std::string& n : split(numbers, '|')) {
-        if (n.empty()) continue;
+        if (!isPostNumber(n)) continue;
         if (folder == kRemoveFromWatchlist) {
             if (std::erase_if(entries, [&](const std::string& e) { return entryNumber(e) == n; }) &&
                 removed)
@@ -173,6 +187,10 @@ bool Watchlist::reportChangedPosts() {
 bool Watchlist::load(RequestLayer& requests) {
     const std::string reply = requests.GetData(BaseURL() + "xml-wlist.php?mode=load");
     if (reply == "ERROR") return false;
+    if (reply == "UNAUTH") {
+        requests.FailAuth();
+        return false;
+    }
     if (reply.empty() || reply == "|") {
         ui_.LiveTekst("error", "Er is geen watchlist informatie aangetroffen op de server.");
         return false;
@@ -194,6 +212,11 @@ bool Watchlist::load(RequestLayer& requests) {
 }
 
 bool Watchlist::save(RequestLayer& requests, bool ask) {
+    // Only the stored form travels; a damaged string would change the request.
+    if (!isWatchlistString(text())) {
+        ui_.LiveTekst("error", "Er ging iets mis tijdens het opslaan. Watchlist NIET opgeslagen.");
+        return false;
+    }
     if (ask && ui_.message(kConfirmSave, UiPort::Icon::Question, UiPort::Buttons::OkCancel) !=
                    UiPort::Answer::Ok)
         return false;

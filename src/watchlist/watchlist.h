@@ -20,7 +20,7 @@ class UiPort;
 std::vector<std::string> watchlistEntries(std::string_view list);
 std::string joinWatchlist(const std::vector<std::string>& entries);
 // A string the service may hand back: "" or "|" (empty), or "|" + entries + "|" where
-// every entry is digits, "*" and one folder digit 1..4.
+// every entry is digits, "*" and one folder digit 1..4 (empty pieces are read past).
 bool isWatchlistString(std::string_view text);
 // The post number of an entry: the text before the first "*".
 std::string_view entryNumber(std::string_view entry);

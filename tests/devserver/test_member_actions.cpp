@@ -210,7 +210,7 @@ TEST_F(DevServerMemberActions, EachMemberKeepsTheirOwnWellFormedWatchlist) {
     EXPECT_EQ(as("demo", "xml-wlist.php?mode=load"), "|42*4|");
 
     for (const std::string bad : {"1234*1", "|1234*1", "|1234*5|", "|1234*0|", "|12a*1|", "|*1|",
-                                  "|1234*|", "|1234*12|", "|1234*1||", "||", "|1234|"}) {
+                                  "|1234*|", "|1234*12|", "|1234|"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(as("tester", "xml-wlist.php?mode=save&data=" + bad), "ERROR");
     }
@@ -221,6 +221,9 @@ TEST_F(DevServerMemberActions, EachMemberKeepsTheirOwnWellFormedWatchlist) {
     EXPECT_EQ(as("tester", "xml-wlist.php?mode=save&data=|"), "OK");
     EXPECT_EQ(as("tester", "xml-wlist.php?mode=load"), "|");
     EXPECT_EQ(as("demo", "xml-wlist.php?mode=load"), "|42*4|");
+    // The client's own forms of the empty list and of a list with an empty piece.
+    for (const std::string fine : {"||", "|1234*1||"})
+        EXPECT_EQ(as("tester", "xml-wlist.php?mode=save&data=" + fine), "OK") << fine;
 }
 
 TEST_F(DevServerMemberActions, TheNotificationPageSignsInWithoutEverShowingThePassword) {

@@ -88,7 +88,16 @@ TEST_F(Online, WatchlistTravelsToTheServiceAndBackAndNothingIsLostOnBadReplies) 
         EXPECT_EQ(watchlist().text(), mine) << c.reply;
     }
 
-    // Cancel sends nothing.
+    // A refused login is handled as such; the list stays.
+    server.forceBody("UNAUTH");
+    EXPECT_FALSE(watchlist().load(client->requests()));
+    EXPECT_EQ(watchlist().text(), mine);
+
+    // A damaged local list is not sent; cancel sends nothing.
+    server.control("reset");
+    client->profile().settings().Dllist = "|12*1|x&y=1|";
+    EXPECT_FALSE(watchlist().save(client->requests()));
+    client->profile().settings().Dllist = mine;
     server.control("reset");
     ui.answers.push_back(UiPort::Answer::Cancel);
     EXPECT_FALSE(watchlist().save(client->requests()));

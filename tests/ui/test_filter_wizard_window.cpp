@@ -172,7 +172,9 @@ void FilterWizardWindowTest::makesANewApplicatiesFilterByClicking() {
     QTest::keyClicks(name, "Mijn apps ");
     QVERIFY(error->text().isEmpty());
     QVERIFY(next->isVisible());
-    QTest::mouseClick(next, Qt::LeftButton);
+    // Enter in the field saves too; the field goes with its step once the key is handled.
+    QTest::keyClick(name, Qt::Key_Return);
+    QTRY_VERIFY(w.findChild<QLabel*>("SavedLabel") != nullptr);
 
     auto* saved = child<QLabel>(&w, "SavedLabel");
     QVERIFY(saved->isVisible());

@@ -119,6 +119,32 @@ TEST(ConfigForm, AForgottenPasswordLeavesTheFileButNotTheRunningClient) {
     EXPECT_EQ(client.configForm().load("Ida", {}).password, "");
 }
 
+TEST(ConfigForm, ReadingAgainKeepsWhatLivesInMemoryAndTheProfileInUse) {
+    ConfigFolder f;
+    f.writeProfile("bob", "[Login]\nUsername=Bob\nPassword=b\nDllist=|7*1|\n");
+    Client client(f.dir.path(), f.ui, "");
+    ASSERT_TRUE(client.start(false).storeConnected);
+    // A downloaded list and a quick filter live in memory until they are written.
+    client.profile().settings().Dllist = "|9*2|";
+    client.profile().settings().New = true;
+    f.select("bob");  // another program changed the selector meanwhile
+    client.rereadSettings();
+    EXPECT_EQ(client.profile().userName(), "Ida");
+    EXPECT_EQ(client.watchlist().text(), "|9*2|");
+    EXPECT_TRUE(client.profile().settings().New);
+
+    ConfigValues v = client.configForm().load("Ida", client.tables().GroupTable);
+    client.profile().settings().Dllist = "|10*3|";
+    ASSERT_EQ(client.saveConfiguration(v), std::nullopt);
+    EXPECT_EQ(client.watchlist().text(), "|10*3|");
+
+    // Not while a request waits: the store would be opened again under it.
+    client.activity().requestBusy = true;
+    EXPECT_EQ(client.saveConfiguration(v), std::string(kProfileBusy));
+    EXPECT_FALSE(client.deleteAccount("Ida"));
+    EXPECT_TRUE(std::filesystem::exists(f.profileFile("ida")));
+}
+
 TEST(ConfigForm, AnotherUserTakesItsOwnStoreAndWatchlist) {
     ConfigFolder f;
     f.writeProfile("bob", "[Login]\nUsername=Bob\nPassword=b\nDllist=|7*1|\n");

@@ -57,6 +57,13 @@ TEST_F(WatchlistTest, MoveTouchesOnlyThatNumber) {
     wl.moveToFolder(kRemoveFromWatchlist, "112");
     EXPECT_EQ(wl.text(), "|12*3|7*3|");
     EXPECT_EQ(stored(), "|12*3|7*3|");
+
+    // What a link may carry beyond post numbers and folders 1..5 changes nothing.
+    for (int folder : {0, 6, 9}) wl.moveToFolder(folder, "12");
+    wl.moveToFolder(2, "12|x|");
+    EXPECT_FALSE(wl.toggle("12a|5*4"));
+    EXPECT_FALSE(wl.toggle(""));
+    EXPECT_EQ(wl.text(), "|12*2|7*3|");
 }
 
 TEST_F(WatchlistTest, FolderCounts) {
@@ -109,7 +116,7 @@ TEST(WatchlistString, WhatTheServiceMayHandBack) {
     const std::pair<const char*, bool> cases[] = {
         {"", true},          {"|", true},        {"|1*1|", true},   {"|12*4|7*1|", true},
         {"|1*1", false},     {"1*1|", false},    {"|1*0|", false},  {"|1*5|", false},
-        {"|1*12|", false},   {"|*1|", false},    {"|a1*1|", false}, {"|1*1||2*2|", false},
+        {"|1*12|", false},   {"|*1|", false},    {"|a1*1|", false}, {"|1*1||2*2|", true}, {"||", true},
         {"<html>", false},
     };
     for (const auto& [text, ok] : cases) EXPECT_EQ(isWatchlistString(text), ok) << text;
