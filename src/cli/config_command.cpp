@@ -48,7 +48,15 @@ int runConfig(const std::filesystem::path& home, const std::vector<std::string>&
         return 0;
     }
     for (size_t i = 1; i + 1 < args.size(); i += 2) {
-        if (auto problem = ConfigForm::set(values, args[i], args[i + 1])) {
+        std::string value = args[i + 1];
+        // "-" reads a password from standard input, so it stays out of the process list
+        // and the shell's history.
+        if (value == "-" && (args[i] == "Password" || args[i] == "Proxy.Password")) {
+            char line[1024] = {};
+            value = std::fgets(line, sizeof line, stdin) ? line : "";
+            while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+        }
+        if (auto problem = ConfigForm::set(values, args[i], value)) {
             std::fprintf(stderr, "%s\n", problem->c_str());
             return problem->rfind("onbekende sleutel", 0) == 0 ? 64 : 1;
         }

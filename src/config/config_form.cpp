@@ -159,6 +159,10 @@ bool ConfigForm::save(ConfigValues& v, std::string* error) const {
     if (v.proxyAuth) {
         ini.writeString("Proxy", "Username", v.proxyUser);
         if (!writeProtected(ini, "Proxy", v.proxyPassword, error)) return false;
+    } else {
+        // A proxy login no longer asked for is not kept either.
+        ini.deleteKey("Proxy", "Username");
+        ini.deleteKey("Proxy", "Password");
     }
     if (!ini.save(file, error)) return false;
 

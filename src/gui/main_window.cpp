@@ -86,10 +86,11 @@ TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
     client_->settingsReread = [this] {
         setWindowTitle(q(" DERo3 -- " + client_->profile().userName() + " "));
         applySettings();
+        if (pageTabs_) pageTabs_->profileChanged();
     };
     client_->browser().onWatchedPostChanged = [this] { toolbar_->startWatchlistFlash(); };
     list_->watchlistBar().viewShown = [this] { toolbar_->stopWatchlistFlash(); };
-    new PageTabs(*client_, *PageControl_, *navigation_, *toolbar_);
+    pageTabs_ = new PageTabs(*client_, *PageControl_, *navigation_, *toolbar_);
     ui_.setHooks(this);
 
     ValidateDBs_ = new QTimer(this);

@@ -81,6 +81,7 @@ private:
     PostListPart* list_ = nullptr;
     UpdatePart* update_ = nullptr;
     DetailsPart* details_ = nullptr;
+    class PageTabs* pageTabs_ = nullptr;
     TrayIcon* tray_ = nullptr;
     LivePanel* livePanel_ = nullptr;
     QTabWidget* PageControl_ = nullptr;

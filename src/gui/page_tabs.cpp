@@ -1,6 +1,7 @@
 #include "gui/page_tabs.h"
 
 #include <QTabWidget>
+#include <QWebEngineCookieStore>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
@@ -107,12 +108,22 @@ void PageTabs::pageChanged(int index) {
     } else if (index == kForum) {
         if (client_.profile().settings().CollapseForum) navigation_.collapse();
         if (forum_->url().isEmpty()) forum_->setUrl(QUrl(q(forumHost() + "/")));
-    } else if (index == kEmail && email_->url().isEmpty()) {
+    } else if (index == kEmail && (email_->url().isEmpty() ||
+                                   emailUser_ != client_.profile().userName())) {
         const PZR_Connection& login = client_.profile().connection();
+        emailUser_ = login.Username;
         email_->setUrl(QUrl(q(serviceHost() + "/watch/index.php?login[name]=" +
                               URLEncode(login.Username) + "&login[pass]=" + URLEncode(login.Password)),
                             QUrl::TolerantMode));
     }
+}
+
+void PageTabs::profileChanged() {
+    if (emailUser_.empty() || emailUser_ == client_.profile().userName()) return;
+    emailUser_.clear();
+    email_->page()->profile()->cookieStore()->deleteAllCookies();
+    email_->setUrl(QUrl("about:blank"));
+    if (pages_.currentIndex() == kEmail) pageChanged(kEmail);
 }
 
 bool PageTabs::switchTabs() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <string>
 
 class QAction;
 class QTabWidget;
@@ -23,6 +24,9 @@ public:
     PageTabs(Client& client, QTabWidget& pages, NavigationPanel& navigation, MainToolbar& toolbar);
 
     QWebEngineView* forumView() const { return forum_; }
+    // The settings were read again: a notification page of another member goes, with
+    // whatever its site left in the view.
+    void profileChanged();
     QWebEngineView* emailView() const { return email_; }
 
 private:
@@ -39,6 +43,7 @@ private:
     MainToolbar& toolbar_;
     QWebEngineView* forum_ = nullptr;
     QWebEngineView* email_ = nullptr;
+    std::string emailUser_;  // whose notification page the view holds
     QAction* back_ = nullptr;
     QAction* forward_ = nullptr;
     QAction* stop_ = nullptr;

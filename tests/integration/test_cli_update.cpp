@@ -293,7 +293,12 @@ TEST_F(CliFixture, ConfigAndProfileCommandsSaveAsTheDialogDoes) {
     const auto janFile = program.path() / (profileFileStem("Jan") + ".pzr");
     EXPECT_EQ(IniFile::load(janFile).readString("Config", "MaxPostsN", ""), "500");
     EXPECT_NE(IniFile::load(janFile).readString("Login", "Password", "geheim2"), "geheim2");
-    EXPECT_EQ(run({"config", "set", "KeepPW", "0", "Password", "geheim2"}).exit, 0);
+    // A password from standard input.
+    const std::string command = "printf 'geheim2\\n' | '" + (program / "pzr-cli").string() +
+                                "' --home '" + program.path().string() +
+                                "' config set KeepPW 0 Password -";
+    test::Process fromStdin("/bin/sh", {"-c", command}, env());
+    EXPECT_EQ(fromStdin.wait(), 0);
     EXPECT_FALSE(IniFile::load(janFile).hasKey("Login", "Password"));
 
     EXPECT_EQ(run({"config", "get", "Bestaatniet"}).exit, 64);

@@ -93,6 +93,17 @@ TEST(ConfigForm, LoadShowsWhatTheCombosCanAndSaveWritesIt) {
     EXPECT_EQ(IniFile::load(f.dir / "PZR.pzr").readString("Settings", "Profile", ""), "Jan");
     EXPECT_EQ(f.form().profileNames(), (std::vector<std::string>{"Ida", "Jan"}));
     EXPECT_EQ(f.form().load("Jan", groups).password, "pw");
+
+    // Proxy login: kept while asked for, gone when not.
+    v.proxyAuth = true;
+    v.proxyUser = "px";
+    v.proxyPassword = "geheim";
+    ASSERT_TRUE(f.form().save(v));
+    EXPECT_EQ(f.form().load("Jan", groups).proxyPassword, "geheim");
+    v.proxyAuth = false;
+    ASSERT_TRUE(f.form().save(v));
+    EXPECT_FALSE(f.ini("Jan").hasKey("Proxy", "Password"));
+    EXPECT_FALSE(f.ini("Jan").hasKey("Proxy", "Username"));
 }
 
 TEST(ConfigForm, DeletingAnotherProfileKeepsTheOneChosen) {
