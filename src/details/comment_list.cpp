@@ -103,7 +103,7 @@ public:
                            std::to_string(parent.Number) + "</b>) :</i></span><BR />";
                     break;
                 }
-        out += UBBParse(escapeMemberText(c.Body), in_.markup) + "</td>";
+        out += UBBParse(memberTextLines(c.Body), in_.markup) + "</td>";
         if (avatar) out += "</tr></table></td>";
         return out;
     }

@@ -102,6 +102,10 @@ std::string Replace(std::string_view find, std::string_view replacement, bool al
     return text;
 }
 
+std::string memberTextLines(std::string_view text) {
+    return CRLFToBr(Replace("&lt;br /&gt;", "<br />", true, escapeMemberText(text)));
+}
+
 std::string CRLFToBr(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -14,6 +14,10 @@ struct MarkupOptions {
 // escaped; entities the service already sent ("&amp;", ...) stay as they are.
 std::string escapeMemberText(std::string_view text);
 
+// Member text for a page, escaped, with its line breaks kept: CR LF, and the "<br />"
+// the service writes for one (the only markup it may bring along).
+std::string memberTextLines(std::string_view text);
+
 // The bracket markup of descriptions, comments and mail as HTML: smileys ("[img=name]"),
 // links to posts ("[pzr]123[/pzr]"), [b] [i] [u] (any case), named and plain quotes.
 // Text outside the tags is copied as it is: escape member text first.

@@ -183,7 +183,7 @@ bool OpenPost::loadStatic(int32_t id, bool refresh) {
     }
     // Escaped before the line breaks become "<br>": the page takes them as markup only.
     for (std::string* text : {&currentStatic_.Ann, &currentStatic_.Des, &currentStatic_.Sig})
-        *text = CRLFToBr(escapeMemberText(*text));
+        *text = memberTextLines(*text);
     details.close();
     return true;
 }

@@ -124,4 +124,9 @@ TEST(CommentList, OnlyPlainWebPicturesAreAvatars) {
     EXPECT_EQ(html.find("<script"), std::string::npos);
     EXPECT_EQ(html.find("<b>x</b>"), std::string::npos);
     EXPECT_NE(html.find("<b>y</b>"), std::string::npos);
+
+    // Line breaks as typed, or as the service writes them; no other markup gets through.
+    list[0].Body = "een\r\ntwee<br />drie<br/>vier";
+    const std::string lines = composeCommentList(list, page, input()).html;
+    EXPECT_NE(lines.find("een<br>\ntwee<br />drie&lt;br/&gt;vier"), std::string::npos);
 }
