@@ -9,10 +9,11 @@ using namespace pzr;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view in = fuzz::bytes(data, size);
-    static constexpr std::array<std::string_view, 12> kOwnTags = {
+    static constexpr std::array<std::string_view, 14> kOwnTags = {
         "<b>", "</b>", "<i>", "</i>", "<u>", "</u>", "<div class=\"quote",
-        "</div>", "<img alt=\"", "<img src=\"icon_pzr.gif\"", "<a href=\"#post", "</a>"};
-    const std::string page = UBBParse(escapeMemberText(in), {"/pzr/cache/images", true});
+        "</div>", "<img alt=\"", "<img src=\"icon_pzr.gif\"", "<a href=\"#post", "</a>",
+        "<br>", "<br />"};
+    const std::string page = UBBParse(memberTextLines(in), {"/pzr/cache/images", true});
     for (size_t p = page.find('<'); p != std::string::npos; p = page.find('<', p + 1)) {
         bool own = false;
         for (std::string_view tag : kOwnTags) own = own || page.compare(p, tag.size(), tag) == 0;
