@@ -1,5 +1,9 @@
 #include "browse/categories.h"
 
+#include <algorithm>
+
+#include "base/text.h"
+
 namespace pzr {
 
 const CatNameTable CatNames = {"Beeld", "Geluid", "Spelletjes", "Applicaties"};
@@ -143,6 +147,17 @@ int tagGroup(int cat) {
 
 std::string subCatCode(int group, int value) {
     return std::string(1, char('a' + group)) + std::to_string(value);
+}
+
+std::vector<GroupValue> groupValues(int cat, int group) {
+    std::vector<GroupValue> values;
+    for (int v = 0; v < kValueCount; ++v)
+        if (std::string_view name = subCatName(cat, group, v); !name.empty())
+            values.push_back({v, std::string(name), false});
+    std::stable_sort(values.begin(), values.end(), [](const GroupValue& a, const GroupValue& b) {
+        return lowerAscii(a.name) < lowerAscii(b.name);
+    });
+    return values;
 }
 
 }  // namespace pzr

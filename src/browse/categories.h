@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pzr {
 
@@ -23,6 +24,15 @@ extern const SubCatNameTable SubCatNames;  // empty slots, and nothing for "Tag"
 // Safe lookups: an index out of range gives an empty text.
 std::string_view catName(int cat);
 std::string_view subCatName(int cat, int group, int value);
+
+// One value of a group as a list shows it, with its tick.
+struct GroupValue {
+    int value = 0;  // index in the group
+    std::string name;
+    bool ticked = false;
+};
+// The named values of a category's group, sorted by name ignoring case, unticked.
+std::vector<GroupValue> groupValues(int cat, int group);
 
 // Index of the "Tag" group of a main category: 4, 4, 3, 2.
 int tagGroup(int cat);

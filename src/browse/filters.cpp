@@ -2,9 +2,22 @@
 
 #include "browse/categories.h"
 #include "base/ini.h"
+#include "base/text.h"
 #include "profile/settings.h"
 
 namespace pzr {
+FilterDefinition splitFilterDefinition(std::string_view definition) {
+    FilterDefinition d;
+    std::string_view codes = definition;
+    if (size_t t = definition.find("TAG:"); t != std::string_view::npos) {
+        d.tag = std::string(definition.substr(t + 4));
+        codes = definition.substr(0, t);
+    }
+    for (std::string& c : split(codes, '|'))
+        if (!c.empty()) d.codes.push_back(std::move(c));
+    return d;
+}
+
 bool fitsFilterName(std::string_view name) {
     return name.find('=') == std::string_view::npos &&
            (name.empty() || (name.front() != '[' && name.front() != ';'));

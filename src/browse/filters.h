@@ -18,6 +18,14 @@ bool fitsFilterName(std::string_view name);
 inline constexpr char kFilterNameRefused[] =
     "Een filternaam mag geen \"=\" bevatten en niet met \"[\" of \";\" beginnen.";
 
+// A definition apart: its subcategory codes and its tag, whole (the tag is free text and
+// may hold "|"; each reader cuts it to its own length).
+struct FilterDefinition {
+    std::vector<std::string> codes;
+    std::string tag;
+};
+FilterDefinition splitFilterDefinition(std::string_view definition);
+
 struct DefaultFilter {
     int cat;
     std::string name;

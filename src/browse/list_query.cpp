@@ -87,15 +87,9 @@ ListKey splitListKey(std::string_view key) {
     ListKey k;
     if (key.empty()) return k;
     k.category = key[0];
-    std::string_view rest = key.substr(1);
-    std::string_view codes = rest;
-    if (size_t t = rest.find("TAG:"); t != std::string_view::npos) {
-        k.tag = cutUtf8(rest.substr(t + 4), 25);
-        codes = rest.substr(0, t);
-        if (!codes.empty() && codes.back() == '|') codes.remove_suffix(1);
-    }
-    for (std::string& c : split(codes, '|'))
-        if (!c.empty()) k.codes.push_back(std::move(c));
+    FilterDefinition d = splitFilterDefinition(key.substr(1));
+    k.codes = std::move(d.codes);
+    k.tag = cutUtf8(d.tag, 25);
     return k;
 }
 

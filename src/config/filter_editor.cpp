@@ -16,10 +16,6 @@ constexpr std::string_view kTagPrefix = "TAG:";
 // Definitions name the groups "a".."d"; the fifth group is at most the tag.
 constexpr int kCodedGroups = 4;
 
-bool lessIgnoreCase(const std::string& a, const std::string& b) {
-    return lowerAscii(a) < lowerAscii(b);
-}
-
 }  // namespace
 
 FilterEditor::FilterEditor(Profile& profile, const Language& language)
@@ -62,40 +58,36 @@ void FilterEditor::chooseGroup(int group) {
 void FilterEditor::fillValues() {
     values_.clear();
     if (showsTagField()) return;
-    for (int v = 0; v < kValueCount; ++v) {
-        std::string_view name = subCatName(cat_, group_, v);
-        if (!name.empty()) values_.push_back({v, std::string(name), selection_[cat_][group_][v]});
-    }
-    std::stable_sort(values_.begin(), values_.end(),
-                     [](const auto& a, const auto& b) { return lessIgnoreCase(a.name, b.name); });
+    values_ = groupValues(cat_, group_);
+    for (GroupValue& v : values_) v.ticked = selection_[cat_][group_][v.value];
 }
 
 void FilterEditor::setTicked(int item, bool ticked) {
     if (item < 0 || item >= int(values_.size())) return;
     const std::string name = values_[item].name;
-    for (FilterValueItem& v : values_)
+    for (GroupValue& v : values_)
         if (v.name == name) v.ticked = ticked;
     applyTicks();
 }
 
 void FilterEditor::selectAll() {
-    for (FilterValueItem& v : values_) v.ticked = true;
+    for (GroupValue& v : values_) v.ticked = true;
     applyTicks();
 }
 
 void FilterEditor::deselectAll() {
-    for (FilterValueItem& v : values_) v.ticked = false;
+    for (GroupValue& v : values_) v.ticked = false;
     applyTicks();
 }
 
 void FilterEditor::invertSelection() {
-    for (FilterValueItem& v : values_) v.ticked = !v.ticked;
+    for (GroupValue& v : values_) v.ticked = !v.ticked;
     applyTicks();
 }
 
 // A group may name one value twice: the table follows the item text, not its index.
 void FilterEditor::applyTicks() {
-    for (const FilterValueItem& item : values_)
+    for (const GroupValue& item : values_)
         for (int v = 0; v < kValueCount; ++v)
             if (subCatName(cat_, group_, v) == item.name) selection_[cat_][group_][v] = item.ticked;
     modified_ = true;
@@ -134,7 +126,7 @@ const std::string& FilterEditor::unsavedChangesQuestion() {
 
 void FilterEditor::clearEditor() {
     selection_[cat_] = {};
-    for (FilterValueItem& v : values_) v.ticked = false;
+    for (GroupValue& v : values_) v.ticked = false;
     tag_.clear();
 }
 
@@ -155,17 +147,15 @@ void FilterEditor::selectFilter(int index) {
     clearEditor();
     const std::string definition =
         loadProfile().readString(filterSection(cat_), names_[index], "");
-    for (const std::string& element : split(definition, '|')) {
-        if (startsWith(element, kTagPrefix)) {
-            tag_ = cutUtf8(std::string_view(element).substr(kTagPrefix.size()), kMaxTagLength);
-            continue;
-        }
+    const FilterDefinition stored = splitFilterDefinition(definition);
+    tag_ = cutUtf8(stored.tag, kMaxTagLength);
+    for (const std::string& element : stored.codes) {
         if (element.size() < 2 || element[0] < 'a' || element[0] >= 'a' + kCodedGroups) continue;
         auto value = parseInteger(std::string_view(element).substr(1));
         if (!value || *value < 0 || *value >= kValueCount) continue;
         selection_[cat_][element[0] - 'a'][*value] = true;
     }
-    for (FilterValueItem& v : values_) v.ticked = selection_[cat_][group_][v.value];
+    for (GroupValue& v : values_) v.ticked = selection_[cat_][group_][v.value];
     name_ = names_[index];
     // The editor now shows what is stored.
     modified_ = false;

@@ -13,13 +13,6 @@ class IniFile;
 class Language;
 class Profile;
 
-// One line of the value list: a subcategory of the current group.
-struct FilterValueItem {
-    int value = 0;  // index in the group
-    std::string name;
-    bool ticked = false;
-};
-
 // The "Filters" page of the configuration dialog without its widgets: one category tab
 // at a time, its saved filters in file order and the definition being edited. Every
 // save, delete, move and restore goes to the profile file at once.
@@ -48,7 +41,7 @@ public:
     void chooseGroup(int group);
     // The "Tag" group shows the tag field instead of the value list.
     bool showsTagField() const { return group_ == tagGroup(cat_); }
-    const std::vector<FilterValueItem>& values() const { return values_; }
+    const std::vector<GroupValue>& values() const { return values_; }
 
     // Ticking an item of the value list; every value of the group with the same name follows.
     void setTicked(int item, bool ticked);
@@ -101,7 +94,7 @@ private:
     int group_ = 0;
     std::vector<std::string> names_;
     std::array<std::string, kGroupCount> groupCaptions_;
-    std::vector<FilterValueItem> values_;
+    std::vector<GroupValue> values_;
     std::array<std::array<std::array<bool, kValueCount>, kGroupCount>, kCatCount> selection_{};
     std::string tag_;
     std::string name_;

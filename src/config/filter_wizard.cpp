@@ -36,21 +36,6 @@ std::vector<std::string> filterNames(const IniFile& ini, int cat) {
 
 }  // namespace
 
-FilterDefinitionParts splitFilterDefinition(const std::string& definition) {
-    FilterDefinitionParts parts;
-    // The tag is free text and may hold "|": only what precedes "TAG:" are codes.
-    size_t tagAt = startsWith(definition, kTagElement) ? 0 : definition.find("|TAG:");
-    std::string codes = definition;
-    if (tagAt != std::string::npos) {
-        if (tagAt > 0) ++tagAt;
-        parts.tag = cutUtf8(std::string_view(definition).substr(tagAt + 4), kMaxTagLength);
-        codes = definition.substr(0, tagAt);
-    }
-    for (std::string& code : split(codes, '|'))
-        if (!code.empty()) parts.codes.push_back(std::move(code));
-    return parts;
-}
-
 FilterWizard::FilterWizard(Profile& profile, const Language& language)
     : profile_(profile), language_(language) {}
 
@@ -169,23 +154,15 @@ std::string FilterWizard::groupName() const {
 void FilterWizard::showGroup() {
     std::vector<std::string> stored;
     if (!filterName_.empty()) stored = splitFilterDefinition(storedDefinition_).codes;
-    values_.clear();
-    for (int i = 0; i < kValueCount; ++i) {
-        std::string_view name = subCatName(category_, group_, i);
-        if (name.empty()) continue;
-        const bool ticked =
-            std::find(stored.begin(), stored.end(), subCatCode(group_, i)) != stored.end();
-        values_.push_back({std::string(name), i, ticked});
-    }
-    std::stable_sort(values_.begin(), values_.end(), [](const auto& a, const auto& b) {
-        return lowerAscii(a.name) < lowerAscii(b.name);
-    });
+    values_ = groupValues(category_, group_);
+    for (GroupValue& v : values_)
+        v.ticked = std::find(stored.begin(), stored.end(), subCatCode(group_, v.value)) != stored.end();
 }
 
 void FilterWizard::advanceGroup() {
     std::vector<std::string> codes = codes_;
-    for (const WizardValue& v : values_)
-        if (v.ticked) codes.push_back(subCatCode(group_, v.index));
+    for (const GroupValue& v : values_)
+        if (v.ticked) codes.push_back(subCatCode(group_, v.value));
     if (group_ + 1 != tagGroup(category_)) {
         codes_ = std::move(codes);
         ++group_;
@@ -213,15 +190,15 @@ void FilterWizard::toggleTicked(size_t item) {
 }
 
 void FilterWizard::tickAll() {
-    for (WizardValue& v : values_) v.ticked = true;
+    for (GroupValue& v : values_) v.ticked = true;
 }
 
 void FilterWizard::untickAll() {
-    for (WizardValue& v : values_) v.ticked = false;
+    for (GroupValue& v : values_) v.ticked = false;
 }
 
 void FilterWizard::invertTicks() {
-    for (WizardValue& v : values_) v.ticked = !v.ticked;
+    for (GroupValue& v : values_) v.ticked = !v.ticked;
 }
 
 void FilterWizard::setName(const std::string& name) {
@@ -251,8 +228,9 @@ bool FilterWizard::save(const std::vector<std::string>& codes) {
         [&](IniFile& ini) {
             std::string definition;
             for (const std::string& code : codes) definition += code + "|";
-            definition +=
-                kTagElement + splitFilterDefinition(ini.readString(section, filterName_, "")).tag;
+            definition += kTagElement + cutUtf8(splitFilterDefinition(ini.readString(
+                                                           section, filterName_, "")).tag,
+                                                       kMaxTagLength);
             ini.writeString(section, filterName_, definition);
         },
         &saveError_);

@@ -2,18 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "browse/categories.h"
+
 namespace pzr {
 
 class Language;
 class Profile;
-
-// One value of the group shown in the values step: its name, its index in the
-// category's vocabulary and whether it is ticked.
-struct WizardValue {
-    std::string name;
-    int index = 0;
-    bool ticked = false;
-};
 
 // The filter wizard without its window: the steps from choosing a main category to the
 // saved filter, as a state machine the window draws. Nothing is written before the save,
@@ -64,7 +58,7 @@ public:
     // Values step.
     int group() const { return group_; }
     std::string groupName() const;  // localized
-    const std::vector<WizardValue>& values() const { return values_; }
+    const std::vector<GroupValue>& values() const { return values_; }
     void setTicked(size_t item, bool ticked);
     void toggleTicked(size_t item);
     void tickAll();
@@ -97,18 +91,12 @@ private:
     std::string filterName_;
     std::string storedDefinition_;
     int group_ = 0;
-    std::vector<WizardValue> values_;
+    std::vector<GroupValue> values_;
     std::vector<std::string> codes_;
     std::string name_;
     std::string nameError_;
     std::string saveError_;
 };
 
-// The subcategory codes and the tag of a stored filter definition ("a0|d12|TAG:iso").
-struct FilterDefinitionParts {
-    std::vector<std::string> codes;
-    std::string tag;
-};
-FilterDefinitionParts splitFilterDefinition(const std::string& definition);
 
 }  // namespace pzr

@@ -336,7 +336,7 @@ void FilterEditorPage::showValues() {
     valueStack_->setCurrentIndex(editor_.showsTagField() ? 1 : 0);
     QSignalBlocker block(valueList_);
     valueList_->clear();
-    for (const FilterValueItem& v : editor_.values()) {
+    for (const GroupValue& v : editor_.values()) {
         auto* item = new QListWidgetItem(q(v.name), valueList_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(v.ticked ? Qt::Checked : Qt::Unchecked);

@@ -256,7 +256,7 @@ void FilterWizardWindow::buildValuesStep(QWidget* layer) {
     values_->setFont(arial());
     values_->setCursor(Qt::PointingHandCursor);
     values_->setContextMenuPolicy(Qt::CustomContextMenu);
-    for (const WizardValue& v : wizard_.values()) {
+    for (const GroupValue& v : wizard_.values()) {
         auto* item = new QListWidgetItem(q(v.name), values_);
         // The row toggles as a whole (click or space), so the view must not toggle it too.
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

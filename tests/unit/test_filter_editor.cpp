@@ -58,12 +58,12 @@ protected:
         editor->chooseGroup(group);
         const auto& values = editor->values();
         auto it = std::find_if(values.begin(), values.end(),
-                               [&](const FilterValueItem& v) { return v.value == value; });
+                               [&](const GroupValue& v) { return v.value == value; });
         ASSERT_NE(it, values.end()) << "no value " << value << " in group " << group;
         editor->setTicked(int(it - values.begin()), on);
     }
     bool ticked(int value) const {
-        for (const FilterValueItem& v : editor->values())
+        for (const GroupValue& v : editor->values())
             if (v.value == value) return v.ticked;
         return false;
     }
@@ -86,7 +86,7 @@ TEST_F(FilterEditorTest, TabShowsItsFiltersGroupsAndSortedValues) {
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end(), [](auto& a, auto& b) {
         return lowerAscii(a.name) < lowerAscii(b.name);
     }));
-    for (const FilterValueItem& v : values) EXPECT_EQ(v.name, subCatName(2, 0, v.value));
+    for (const GroupValue& v : values) EXPECT_EQ(v.name, subCatName(2, 0, v.value));
 
     editor->chooseGroup(3);
     EXPECT_TRUE(editor->showsTagField());
@@ -165,10 +165,10 @@ TEST_F(FilterEditorTest, LoadingASavedFilterTicksItsValuesAndTag) {
     EXPECT_EQ(editor->tag(), "abcdefghijklmnopqrstuvwxy");  // characters 5 to 29
     EXPECT_FALSE(editor->modified());
     EXPECT_EQ(editor->group(), 0);
-    for (const FilterValueItem& v : editor->values())
+    for (const GroupValue& v : editor->values())
         EXPECT_EQ(v.ticked, v.value == 3 || v.value == 10) << v.name;
     editor->chooseGroup(3);
-    for (const FilterValueItem& v : editor->values()) EXPECT_EQ(v.ticked, v.value == 5) << v.name;
+    for (const GroupValue& v : editor->values()) EXPECT_EQ(v.ticked, v.value == 5) << v.name;
 
     // Saving it unchanged writes the same definition back, in place.
     ASSERT_TRUE(editor->save());

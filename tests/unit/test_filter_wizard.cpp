@@ -75,7 +75,7 @@ void tick(FilterWizard& w, const std::vector<std::string>& names) {
 
 std::vector<std::string> tickedNames(const FilterWizard& w) {
     std::vector<std::string> names;
-    for (const WizardValue& v : w.values())
+    for (const GroupValue& v : w.values())
         if (v.ticked) names.push_back(v.name);
     return names;
 }
@@ -114,10 +114,10 @@ TEST(FilterWizard, ValuesAreSortedByNameAndTheMenuTicksThemAll) {
     FilterWizard w(f.profile, f.language);
     toFirstGroup(w, kApplicaties);
     std::vector<std::string> names;
-    for (const WizardValue& v : w.values()) names.push_back(v.name);
+    for (const GroupValue& v : w.values()) names.push_back(v.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Linux", "Macintosh", "Navigatiesystemen", "OS2",
                                                "PDA", "Windows"}));
-    EXPECT_EQ(w.values().front().index, 2);
+    EXPECT_EQ(w.values().front().value, 2);
     EXPECT_TRUE(tickedNames(w).empty());
 
     w.tickAll();
