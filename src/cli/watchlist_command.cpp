@@ -24,11 +24,6 @@ std::optional<int> folderArg(const std::string& text, int highest) {
     return int(*n);
 }
 
-bool isPostNumber(const std::string& text) {
-    const auto n = parseInteger(text);
-    return n && *n > 0 && *n <= INT32_MAX;
-}
-
 // The watchlist string as the client writes it when it closes.
 void keep(Client& client) {
     client.profile().set(&Settings::Dllist, client.watchlist().text());

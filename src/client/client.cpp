@@ -191,36 +191,32 @@ bool sameUser(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
-bool Client::mayCloseProfile(const std::string& userName) {
-    if (!sameUser(userName, profile_.userName()) || !configurationBusy()) return true;
-    ui_.message(kProfileBusy, UiPort::Icon::Warning);
-    return false;
+bool Client::changeProfileFiles(const std::string& userName,
+                                 const std::function<void()>& change) {
+    const bool inUse = sameUser(userName, profile_.userName());
+    if (inUse && configurationBusy()) {
+        ui_.message(kProfileBusy, UiPort::Icon::Warning);
+        return false;
+    }
+    // Nothing of the profile in use may stay open while its files change.
+    if (inUse) {
+        store_.disconnect();
+        tables_.closeAll();
+    }
+    change();
+    if (inUse) reloadProfile();
+    return true;
 }
 
 bool Client::deleteAccount(const std::string& userName) {
-    if (!mayCloseProfile(userName)) return false;
-    const bool inUse = sameUser(userName, profile_.userName());
-    // Nothing of it may stay open while its files go.
-    if (inUse) {
-        store_.disconnect();
-        tables_.closeAll();
-    }
-    configForm().deleteAccount(userName);
-    if (inUse) reloadProfile();
-    return true;
+    return changeProfileFiles(userName, [&] { configForm().deleteAccount(userName); });
 }
 
 bool Client::resetAccount(const std::string& userName) {
-    if (!mayCloseProfile(userName)) return false;
-    const bool inUse = sameUser(userName, profile_.userName());
-    if (inUse) {
-        store_.disconnect();
-        tables_.closeAll();
-    }
-    configForm().resetAccount(userName);
-    ui_.LiveTekst("succes", kResetDone);
-    if (inUse) reloadProfile();
-    return true;
+    return changeProfileFiles(userName, [&] {
+        configForm().resetAccount(userName);
+        ui_.LiveTekst("succes", kResetDone);
+    });
 }
 
 void Client::saveSettings(const std::function<void(IniFile&)>& windowState) {

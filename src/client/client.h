@@ -137,8 +137,9 @@ private:
     void buildList() override;
 
     void saveSettings(const std::function<void(IniFile&)>& windowState);
-    // False (with a message) while an update still writes into that profile's store.
-    bool mayCloseProfile(const std::string& userName);
+    // Runs `change` on a profile's files; the profile in use is closed first and read
+    // again after. False (with a message, nothing changed) while it is busy.
+    bool changeProfileFiles(const std::string& userName, const std::function<void()>& change);
 
     UiPort& ui_;
     Activity activity_;

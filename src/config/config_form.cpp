@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "base/ini.h"
-#include "base/secret.h"
 #include "base/text.h"
 #include "browse/filters.h"
 #include "profile/profile.h"
@@ -37,16 +36,6 @@ int itemOf(const std::array<int, N>& choices, int value) {
 std::filesystem::path fileOf(const std::filesystem::path& programDir, const std::string& userName,
                              const char* extension) {
     return programDir / (profileFileStem(userName) + extension);
-}
-
-bool writeProtected(IniFile& ini, const char* section, const std::string& clear, std::string* error) {
-    const auto prot = protectSecret(clear);
-    if (!prot) {
-        if (error) *error = "het wachtwoord kan niet beveiligd worden opgeslagen";
-        return false;
-    }
-    ini.writeString(section, "Password", *prot);
-    return true;
 }
 
 }  // namespace
@@ -148,7 +137,7 @@ bool ConfigForm::save(ConfigValues& v, std::string* error) const {
 
     ini.writeString("Login", "Username", v.userName);
     if (s.KeepPW) {
-        if (!writeProtected(ini, "Login", v.password, error)) return false;
+        if (!writeProtectedPassword(ini, "Login", v.password, error)) return false;
     } else {
         ini.deleteKey("Login", "Password");
     }
@@ -158,7 +147,7 @@ bool ConfigForm::save(ConfigValues& v, std::string* error) const {
     ini.writeBool("Proxy", "AuthReq", v.proxyAuth);
     if (v.proxyAuth) {
         ini.writeString("Proxy", "Username", v.proxyUser);
-        if (!writeProtected(ini, "Proxy", v.proxyPassword, error)) return false;
+        if (!writeProtectedPassword(ini, "Proxy", v.proxyPassword, error)) return false;
     } else {
         // A proxy login no longer asked for is not kept either.
         ini.deleteKey("Proxy", "Username");

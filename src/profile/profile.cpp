@@ -117,13 +117,15 @@ bool Profile::protectStoredPasswords(std::string* error) {
     return !protectClearPasswords(ini) || ini.save(profileFile(), error);
 }
 
-bool Profile::writePassword(std::string_view section, std::string_view clear, std::string* error) {
+bool writeProtectedPassword(IniFile& ini, std::string_view section, std::string_view clear,
+                            std::string* error) {
     auto prot = protectSecret(clear);
     if (!prot) {
         if (error) *error = "het wachtwoord kan niet beveiligd worden opgeslagen";
         return false;
     }
-    return edit([&](IniFile& ini) { ini.writeString(section, "Password", *prot); }, error);
+    ini.writeString(section, "Password", *prot);
+    return true;
 }
 
 bool Profile::selectProfile(std::string_view userName, std::string* error) {

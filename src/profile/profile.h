@@ -17,6 +17,10 @@ class IniFile;
 // only, over its Windows-1252 bytes), hex digits 4 to 18.
 std::string profileFileStem(std::string_view userName);
 
+// Stores a password ("Login" or "Proxy") in protected form in a profile file's text.
+bool writeProtectedPassword(IniFile& ini, std::string_view section, std::string_view clear,
+                            std::string* error = nullptr);
+
 // The selector "PZR.pzr" and the files of the profile in use. Owns the settings and
 // the connection record; values that change while running are written straight into
 // the profile file as they change (set), so they survive a re-read of the settings.
@@ -65,10 +69,6 @@ public:
         settings_.*member = value;
         return edit([&](IniFile& ini) { writeSetting(ini, member, value); }, error);
     }
-    // Stores a password ("Login" or "Proxy") in protected form.
-    bool writePassword(std::string_view section, std::string_view clear,
-                       std::string* error = nullptr);
-
     // Names the profile in the selector (the configuration dialog's save).
     bool selectProfile(std::string_view userName, std::string* error = nullptr);
 

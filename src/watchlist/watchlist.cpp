@@ -27,6 +27,11 @@ std::string joinWatchlist(const std::vector<std::string>& entries) {
     return s + "|";
 }
 
+bool isPostNumber(std::string_view text) {
+    return !text.empty() && text.size() <= 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool isWatchlistString(std::string_view text) {
     if (text.empty() || text == "|") return true;
     if (text.size() < 2 || text.front() != '|' || text.back() != '|') return false;
@@ -34,10 +39,9 @@ bool isWatchlistString(std::string_view text) {
     for (const std::string& e : split(text.substr(1, text.size() - 2), '|')) {
         if (e.empty()) continue;
         const size_t star = e.find('*');
-        if (star == 0 || star == std::string::npos || star + 2 != e.size()) return false;
+        if (star == std::string::npos || star + 2 != e.size()) return false;
+        if (!isPostNumber(std::string_view(e).substr(0, star))) return false;
         if (e[star + 1] < '1' || e[star + 1] > '4') return false;
-        for (size_t i = 0; i < star; ++i)
-            if (e[i] < '0' || e[i] > '9') return false;
     }
     return true;
 }
@@ -74,16 +78,6 @@ void Watchlist::store(const std::vector<std::string>& entries) {
     profile_.set(&Settings::Dllist, joinWatchlist(entries));
     notify();
 }
-
-namespace {
-
-// Entries hold post numbers only: anything else from a link would break the string.
-bool isPostNumber(std::string_view text) {
-    return !text.empty() && text.size() <= 10 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-}  // namespace
 
 bool Watchlist::toggle(std::string_view number) {
     if (!isPostNumber(number)) return false;
@@ -149,14 +143,16 @@ FolderCounts Watchlist::folderCounts() const {
 }
 
 void Watchlist::dropPostsNotStored() {
+    const std::vector<std::string> entries = watchlistEntries(text());
     std::vector<std::string> kept;
-    for (std::string& e : watchlistEntries(text())) {
+    for (const std::string& e : entries) {
         // The number goes in as a value: the string may come from the server.
         Query q =
             store_.query({"SELECT ID FROM PZRPosts WHERE ID = ?", {std::string(entryNumber(e))}});
-        if (q.next()) kept.push_back(std::move(e));
+        if (q.next()) kept.push_back(e);
     }
-    store(kept);
+    // Nothing gone, nothing to write (this runs at every opening of the watchlist).
+    if (kept.size() != entries.size()) store(kept);
 }
 
 bool Watchlist::reportChangedPosts() {

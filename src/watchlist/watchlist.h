@@ -19,6 +19,9 @@ class UiPort;
 // "|1234*1|567*3|". Readers split at "|" and ignore empty pieces.
 std::vector<std::string> watchlistEntries(std::string_view list);
 std::string joinWatchlist(const std::vector<std::string>& entries);
+// Digits only (at most ten): all an entry may hold before its "*". Text from a link or
+// the service that is anything else would break the string.
+bool isPostNumber(std::string_view text);
 // A string the service may hand back: "" or "|" (empty), or "|" + entries + "|" where
 // every entry is digits, "*" and one folder digit 1..4 (empty pieces are read past).
 bool isWatchlistString(std::string_view text);

@@ -176,7 +176,7 @@ TEST(ConfigForm, AnotherUserTakesItsOwnStoreAndWatchlist) {
     EXPECT_TRUE(client.browser().rows().empty() || client.browser().rows().front().ID == 0);
 }
 
-TEST(ConfigForm, DeletingOrResettingTheProfileInUseClosesItFirst) {
+TEST(ConfigForm, DeletingOrResettingTheProfileInUseLeavesNothingOfItOpen) {
     for (bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "reset" : "delete");
         ConfigFolder f;
