@@ -276,8 +276,6 @@ void Browser::AddNil() {
 // ---- Watchlist view
 
 void Browser::openWatchlist() {
-    listKind_ = kWatchlistList;
-    list_->prepareList(listKind_);
     list_->showOverviewPage(kWatchlistHeaderColour);
     // Without a store every entry would look gone: the list is kept then.
     if (store_.connected()) watchlist_.dropPostsNotStored();

@@ -21,13 +21,6 @@ namespace pzr {
 PageTabs::PageTabs(Client& client, QTabWidget& pages, NavigationPanel& navigation,
                    MainToolbar& toolbar)
     : QObject(&pages), client_(client), pages_(pages), navigation_(navigation), toolbar_(toolbar) {
-    for (auto [index, page] : {std::pair{kForum, buildForum()}, {kEmail, buildEmail()}}) {
-        const QString caption = pages_.tabText(index);
-        const bool visible = pages_.isTabVisible(index);
-        delete pages_.widget(index);  // the placeholder
-        pages_.insertTab(index, page, caption);
-        pages_.setTabVisible(index, visible);
-    }
     connect(&pages_, &QTabWidget::currentChanged, this, &PageTabs::pageChanged);
     client_.pageCommands().switchTabs = [this] { return switchTabs(); };
     client_.hideDetails = [this] {
@@ -36,8 +29,9 @@ PageTabs::PageTabs(Client& client, QTabWidget& pages, NavigationPanel& navigatio
     };
 }
 
-QWidget* PageTabs::buildForum() {
-    auto* page = new QWidget;
+// Both web tabs are filled the first time they are shown: most members never open them,
+// and start-up need not build them.
+void PageTabs::buildForum(QWidget* page) {
     auto* v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -77,14 +71,13 @@ QWidget* PageTabs::buildForum() {
             [this](const QString& url) { client_.ui().setStatusText(" " + url.toStdString()); });
     v->addWidget(bar);
     v->addWidget(forum_, 1);
-    return page;
 }
 
 // The notification page is opened with the member's password in its address, as the
 // service wants it. That address stays out of sight: a profile of its own that keeps
 // nothing on disk, no history kept, and no hovered or shown address on the status bar.
-QWidget* PageTabs::buildEmail() {
-    email_ = new QWebEngineView;
+void PageTabs::buildEmail(QWidget* page) {
+    email_ = new QWebEngineView(page);
     email_->setObjectName("wbWatchlist");
     // Off the record; it outlives the view (the view goes with the tab pages first).
     auto* privateProfile = new QWebEngineProfile(this);
@@ -96,7 +89,9 @@ QWidget* PageTabs::buildEmail() {
         toolbar_.setBusy(false);
         email_->history()->clear();
     });
-    return email_;
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(email_);
 }
 
 void PageTabs::pageChanged(int index) {
@@ -106,8 +101,12 @@ void PageTabs::pageChanged(int index) {
             toolbar_.showBar();
         }
     } else if (index == kForum) {
+        if (!forum_) buildForum(pages_.widget(kForum));
         if (client_.profile().settings().CollapseForum) navigation_.collapse();
         if (forum_->url().isEmpty()) forum_->setUrl(QUrl(q(forumHost() + "/")));
+    } else if (index == kEmail && !email_) {
+        buildEmail(pages_.widget(kEmail));
+        pageChanged(kEmail);
     } else if (index == kEmail && (email_->url().isEmpty() ||
                                    emailUser_ != client_.profile().userName())) {
         const PZR_Connection& login = client_.profile().connection();
@@ -119,7 +118,7 @@ void PageTabs::pageChanged(int index) {
 }
 
 void PageTabs::profileChanged() {
-    if (emailUser_.empty() || emailUser_ == client_.profile().userName()) return;
+    if (!email_ || emailUser_.empty() || emailUser_ == client_.profile().userName()) return;
     emailUser_.clear();
     email_->page()->profile()->cookieStore()->deleteAllCookies();
     email_->setUrl(QUrl("about:blank"));

@@ -20,7 +20,7 @@ class PageTabs : public QObject {
 public:
     static constexpr int kOverview = 0, kDetails = 1, kForum = 2, kEmail = 3;
 
-    // Fills the placeholder pages at kForum and kEmail of `pages`.
+    // Fills the placeholder pages at kForum and kEmail of `pages` when first shown.
     PageTabs(Client& client, QTabWidget& pages, NavigationPanel& navigation, MainToolbar& toolbar);
 
     QWebEngineView* forumView() const { return forum_; }
@@ -30,8 +30,8 @@ public:
     QWebEngineView* emailView() const { return email_; }
 
 private:
-    QWidget* buildForum();
-    QWidget* buildEmail();
+    void buildForum(QWidget* page);
+    void buildEmail(QWidget* page);
     void pageChanged(int index);
     // "switch" of the details page: between the list and the details; false when neither
     // move applies.

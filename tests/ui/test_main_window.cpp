@@ -502,10 +502,13 @@ void MainWindowTest::forumAndNotificationTabsOpenTheirPages() {
     auto* pages = w.findChild<QTabWidget*>("PageControl");
     auto* navigation = w.findChild<QWidget*>("MenuVST");
 
-    // The forum tab takes the room of the side panel and opens the forum's start page.
-    auto* forum = w.findChild<QWebEngineView*>("wbPZRForum");
-    QSignalSpy forumLoaded(forum, &QWebEngineView::loadFinished);
+    // The forum tab takes the room of the side panel and opens the forum's start page;
+    // its view is made when the tab is first shown.
+    QVERIFY(!w.findChild<QWebEngineView*>("wbPZRForum"));
     pages->setCurrentIndex(2);
+    auto* forum = w.findChild<QWebEngineView*>("wbPZRForum");
+    QVERIFY(forum);
+    QSignalSpy forumLoaded(forum, &QWebEngineView::loadFinished);
     QVERIFY(forumLoaded.wait(20000));
     QVERIFY(!navigation->isVisible());
     QCOMPARE(forum->url().toString(), QString::fromStdString(server->url("/")));
@@ -513,9 +516,10 @@ void MainWindowTest::forumAndNotificationTabsOpenTheirPages() {
     QVERIFY(navigation->isVisible());
 
     // The notification page is opened with the login, which is never kept in sight.
-    auto* email = w.findChild<QWebEngineView*>("wbWatchlist");
-    QSignalSpy emailLoaded(email, &QWebEngineView::loadFinished);
     pages->setCurrentIndex(3);
+    auto* email = w.findChild<QWebEngineView*>("wbWatchlist");
+    QVERIFY(email);
+    QSignalSpy emailLoaded(email, &QWebEngineView::loadFinished);
     QVERIFY(emailLoaded.wait(20000));
     QTRY_COMPARE_WITH_TIMEOUT(email->title(), QStringLiteral("E-mail notificatie"), 5000);
     QVERIFY(email->page()->profile()->isOffTheRecord());  // nothing of it reaches the disk
