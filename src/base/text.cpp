@@ -69,6 +69,13 @@ std::optional<int64_t> parseInteger(std::string_view text) {
     return p.value;
 }
 
+bool isDigits(std::string_view text, size_t maxLength) {
+    if (text.empty() || text.size() > maxLength) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 std::string upperAscii(std::string_view s) {
     std::string out(s);
     for (char& c : out)

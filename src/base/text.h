@@ -18,6 +18,8 @@ int hexDigitValue(char c);
 // Whole-text integer as an INI file reads it (trimmed, decimal or "$"/"0x" hex);
 // nullopt when the text is not entirely a number.
 std::optional<int64_t> parseInteger(std::string_view text);
+// One to maxLength ASCII digits and nothing else: no sign, space or hexadecimal.
+bool isDigits(std::string_view text, size_t maxLength);
 
 // Upper/lower case of ASCII letters only; other bytes stay as they are.
 std::string upperAscii(std::string_view s);

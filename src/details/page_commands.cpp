@@ -1,6 +1,9 @@
 #include "details/page_commands.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <limits>
 
 #include "base/text.h"
 #include "browse/browser.h"
@@ -24,8 +27,80 @@ std::string from(const std::string& command, size_t position, size_t count = std
     return position - 1 < command.size() ? command.substr(position - 1, count) : std::string();
 }
 
-int digitAt(const std::string& command, size_t position) {
-    return int(S2I(from(command, position, 1)));
+// What may follow a keyword. Text from the page is checked for what it is before
+// anything acts on it or a request is built with it.
+enum class Arg {
+    None,     // an exact keyword: nothing follows
+    Ignored,  // whatever follows is not used
+    Number,   // a post or comment number: 1..18 digits, not all zeros
+    Post,     // a post to open: a number that fits a post number
+    Stamp,    // 1..15 digits
+    Page,     // a comment page: 1..5 digits
+    Filter,   // one digit 0..3
+    Digit,    // one digit
+    Folder,   // a folder digit 1..5, then post numbers joined by "|"
+    Group,    // a newsgroup number: digits
+    Name,     // a URL-encoded member name
+    Text,     // a tag
+};
+
+bool isNumber(std::string_view text) {
+    return isDigits(text, 18) && text.find_first_not_of('0') != std::string_view::npos;
+}
+
+bool isPrintable(std::string_view text) {
+    return !text.empty() && std::none_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+}
+
+bool fits(Arg kind, std::string_view arg) {
+    switch (kind) {
+        case Arg::None:
+            return arg.empty();
+        case Arg::Ignored:
+            return true;
+        case Arg::Number:
+            return isNumber(arg);
+        case Arg::Post:
+            return isNumber(arg) && *parseInteger(arg) <= std::numeric_limits<int32_t>::max();
+        case Arg::Stamp:
+            return isDigits(arg, 15);
+        case Arg::Page:
+            return isDigits(arg, 5);
+        case Arg::Filter:
+            return isDigits(arg, 1) && arg[0] <= '3';
+        case Arg::Digit:
+            return isDigits(arg, 1);
+        case Arg::Folder: {
+            if (arg.size() < 2 || arg[0] < '1' || arg[0] > '5') return false;
+            const std::vector<std::string> posts = split(arg.substr(1), '|');
+            return std::all_of(posts.begin(), posts.end(),
+                               [](const std::string& n) { return isNumber(n); });
+        }
+        case Arg::Group:
+            return isDigits(arg, 18);
+        case Arg::Name:
+            return isPrintable(arg);  // once decoded
+        case Arg::Text:
+            return isPrintable(arg);
+    }
+    return false;
+}
+
+// The argument as the action takes it (a name decoded), or nullopt when it is not what
+// the keyword expects.
+std::optional<std::string> checked(Arg kind, std::string_view arg) {
+    std::string value(arg);
+    if (kind == Arg::Name) {
+        try {
+            value = URLDecode(arg);
+        } catch (const URLDecodeError&) {
+            return std::nullopt;
+        }
+    }
+    if (!fits(kind, value)) return std::nullopt;
+    return value;
 }
 
 bool isExternal(std::string_view address) {
@@ -102,8 +177,9 @@ std::string commandOf(std::string_view address) {
 
 std::string commandHint(std::string_view address) {
     const size_t hash = address.find('#');
-    const std::string command =
-        hash == std::string_view::npos ? std::string() : trim(address.substr(hash + 1, kMaxCommand));
+    const std::string command = hash == std::string_view::npos
+                                    ? std::string()
+                                    : trim(address.substr(hash + 1, kMaxCommand));
     for (const Hint& h : kHints)
         if (matches(command, h.command, h.exact)) return h.text(command);
     return " " + std::string(address);
@@ -121,7 +197,10 @@ PageCommands::PageCommands(OpenPost& post, Watchlist& watchlist, Browser& browse
       ui_(ui),
       activity_(activity) {}
 
-void PageCommands::run(const std::string& address) {
+void PageCommands::run(const std::string& address, int32_t pagePost) {
+    // A click on the page of a post no longer open, or one that comes in while the page is
+    // being replaced or while another command's request waits, would act on the wrong post.
+    if (pagePost != post_.CurrentPost().ID || activity_.postBusy || activity_.requestBusy) return;
     const std::string command = commandOf(address);
     if (command == "switch" && switchTabs && switchTabs()) return;
     if (isExternal(address)) return openExternal(address);
@@ -137,21 +216,24 @@ void PageCommands::openExternal(const std::string& address) {
 
 bool PageCommands::runCommand(const std::string& c) {
     const std::string id = std::to_string(post_.CurrentPost().ID);
-    // Each row: keyword, exact match, action. An action returns true to let the rows
-    // after it match the same command too.
+    // Each row: keyword, exact match, what its argument must be, action on the checked
+    // argument. An action returns true to let the rows after it match the same command too.
     struct Row {
         const char* keyword;
         bool exact;
-        std::function<bool()> action;
+        Arg arg;
+        std::function<bool(const std::string& arg)> action;
     };
     auto once = [](auto fn) {
-        return [fn] {
-            fn();
+        return [fn](const std::string& arg) {
+            fn(arg);
             return false;
         };
     };
-    auto editor = [&] { features.commentEditor ? features.commentEditor(c) : later("Reageren"); };
-    auto kudosOverview = [&] {
+    auto editor = [&](const std::string&) {
+        features.commentEditor ? features.commentEditor(c) : later("Reageren");
+    };
+    auto kudosOverview = [&](const std::string&) {
         features.kudosOverview ? features.kudosOverview() : later("Het kudos-overzicht");
     };
     auto parDialog = [&](int mode) {
@@ -161,108 +243,110 @@ bool PageCommands::runCommand(const std::string& c) {
         post_.ForumPage = number;
         if (recompose) recompose();
     };
+    auto toggle = [&](const std::string& n) { watchlist_.toggle(n); };
+    auto digit = [](const std::string& d) { return d[0] - '0'; };
     const Row rows[] = {
-        {"dllist", true, once([&] { watchlist_.toggle(id); })},
-        {"firsttab", true, once([&] { page(0); })},
-        {"prevtab", true, once([&] { page(post_.ForumPage - 1); })},
-        {"autotag", false,
-         once([&] {
-             features.autotag ? features.autotag(from(c, 8)) : later("Een automatisch tag-filter");
+        {"dllist", true, Arg::None, once([&](auto&) { watchlist_.toggle(id); })},
+        {"firsttab", true, Arg::None, once([&](auto&) { page(0); })},
+        {"prevtab", true, Arg::None, once([&](auto&) { page(post_.ForumPage - 1); })},
+        {"autotag", false, Arg::Text, once([&](const std::string& tag) {
+             features.autotag ? features.autotag(tag) : later("Een automatisch tag-filter");
          })},
-        {"setforumfilter", false, once([&] {
-             post_.ForumFilter = digitAt(c, 15);
+        {"setforumfilter", false, Arg::Filter, once([&](const std::string& d) {
+             post_.ForumFilter = digit(d);
              page(0);
          })},
-        {"nexttab", true, once([&] { page(post_.ForumPage + 1); })},
-        {"lasttab", true, once([&] { page(-1); })},
-        {"warn", false,
-         once([&] {
-             features.warnModerator ? features.warnModerator(from(c, 5)) : later("Een modje sturen");
+        {"nexttab", true, Arg::None, once([&](auto&) { page(post_.ForumPage + 1); })},
+        {"lasttab", true, Arg::None, once([&](auto&) { page(-1); })},
+        {"warn", false, Arg::Number, once([&](const std::string& messId) {
+             features.warnModerator ? features.warnModerator(messId) : later("Een modje sturen");
          })},
-        {"movetofolder", false, once([&] { watchlist_.moveToFolder(digitAt(c, 13), from(c, 14)); })},
-        {"closeforum", true, once([&] {
+        {"movetofolder", false, Arg::Folder, once([&](const std::string& a) {
+             watchlist_.moveToFolder(digit(a), std::string_view(a).substr(1));
+         })},
+        {"closeforum", true, Arg::None, once([&](auto&) {
              if (request("xml-forum.php?m=close&id=" + id)) reopen(false);
          })},
-        {"reopenforum", true, once([&] {
+        {"reopenforum", true, Arg::None, once([&](auto&) {
              if (request("xml-forum.php?m=reopen&id=" + id)) reopen(false);
          })},
-        {"showtab", false, once([&] { page(int(S2I(from(c, 8, 5)))); })},
-        {"parreset", false, once([&] {
+        {"showtab", false, Arg::Page,
+         once([&](const std::string& n) { page(int(*parseInteger(n))); })},
+        {"parreset", false, Arg::Stamp, once([&](const std::string& stamp) {
              if (!confirm("Weet je zeker dat je dit verzoek wilt resetten ?")) return;
-             request("xml-par.php?mode=reset&id=" + id + "&stamp=" + from(c, 9, 15));
+             request("xml-par.php?mode=reset&id=" + id + "&stamp=" + stamp);
              reopen(true);
          })},
-        {"ready2go", false, once([&] { ready2go(from(c, 9, 15)); })},
-        {"request", false, once([&] { parDialog(post_.CurrentStatic().ParType == 0 ? 2 : 0); })},
-        {"repost", true, once([&] { parDialog(post_.CurrentStatic().ParType == 0 ? 3 : 1); })},
-        {"nb_sort", false, once([&] {
-             setSortMode(digitAt(c, 8));
+        {"ready2go", false, Arg::Stamp, once([&](const std::string& stamp) { ready2go(stamp); })},
+        {"request", false, Arg::Ignored,
+         once([&](auto&) { parDialog(post_.CurrentStatic().ParType == 0 ? 2 : 0); })},
+        {"repost", true, Arg::None,
+         once([&](auto&) { parDialog(post_.CurrentStatic().ParType == 0 ? 3 : 1); })},
+        {"nb_sort", false, Arg::Digit, once([&](const std::string& d) {
+             setSortMode(digit(d));
              browser_.BuildList("X", "", "Nieuw binnen");
          })},
-        {"loadwlist", true, once([&] { watchlist_.load(requests_); })},
-        {"savewlist", true, once([&] { watchlist_.save(requests_); })},
-        {"unblock", true, once([&] {
+        {"loadwlist", true, Arg::None, once([&](auto&) { watchlist_.load(requests_); })},
+        {"savewlist", true, Arg::None, once([&](auto&) { watchlist_.save(requests_); })},
+        {"unblock", true, Arg::None, once([&](auto&) {
              if (!confirm("Weet je zeker dat je de blokkade wilt opheffen voor deze spot ?", false,
                           true))
                  return;
              request("xml-mypzr.php?unblock=" + id);
              reopen(true);
          })},
-        {"clearwlist", false, once([&] {
+        {"clearwlist", false, Arg::Ignored, once([&](auto&) {
              if (confirm(kConfirmClear)) watchlist_.clear();
          })},
-        {"ko", false, once(kudosOverview)},
-        {"showkudos", true, once(kudosOverview)},
-        {"dsortmode", false, once([&] {
-             setSortMode(digitAt(c, 10));
+        {"ko", false, Arg::Ignored, once(kudosOverview)},
+        {"showkudos", true, Arg::None, once(kudosOverview)},
+        {"dsortmode", false, Arg::Digit, once([&](const std::string& d) {
+             setSortMode(digit(d));
              if (browser_.listKind() == kWatchlistList) browser_.showWatchlist();
          })},
-        {"sortmode", false, once([&] {
-             setSortMode(digitAt(c, 9));
+        {"sortmode", false, Arg::Digit, once([&](const std::string& d) {
+             setSortMode(digit(d));
              browser_.rebuildList();
          })},
-        {"forumpost", true, once(editor)},
-        {"kudos", true, once([&] { features.giveKudos ? features.giveKudos() : later("Kudos geven"); })},
-        {"info", false, once([&] {
-             const std::string member = decodedName(from(c, 5));
+        {"forumpost", true, Arg::None, once(editor)},
+        {"kudos", true, Arg::None,
+         once([&](auto&) { features.giveKudos ? features.giveKudos() : later("Kudos geven"); })},
+        {"info", false, Arg::Name, once([&](const std::string& member) {
              features.showProfile ? features.showProfile(member) : later("Het gebruikersprofiel");
          })},
-        {"pzrmail", false, once([&] {
-             const std::string member = decodedName(from(c, 8));
+        {"pzrmail", false, Arg::Name, once([&](const std::string& member) {
              features.writeMail ? features.writeMail(member) : later("PZR mail");
          })},
-        {"add", false, once([&] { watchlist_.toggle(from(c, 4)); })},
-        {"remove", false, once([&] { watchlist_.toggle(from(c, 7)); })},
-        {"mypzr-edit", false, once([&] {
-             features.editOwnPost ? features.editOwnPost(from(c, 11)) : later("Je spot bewerken");
+        {"add", false, Arg::Number, once(toggle)},
+        {"remove", false, Arg::Number, once(toggle)},
+        {"mypzr-edit", false, Arg::Number, once([&](const std::string& postId) {
+             features.editOwnPost ? features.editOwnPost(postId) : later("Je spot bewerken");
          })},
-        {"mypzr-remove", false, once([&] {
-             features.removeOwnPost ? features.removeOwnPost(from(c, 13))
-                                    : later("Je spot verwijderen");
+        {"mypzr-remove", false, Arg::Number, once([&](const std::string& postId) {
+             features.removeOwnPost ? features.removeOwnPost(postId) : later("Je spot verwijderen");
          })},
-        {"mypzr-update", false, [&] { return updateOwnPost(from(c, 13)); }},
-        {"zoom", false, once([&] { browser_.zoomToGroup(from(c, 5)); })},
-        {"delete", false, once([&] { deleteComment(from(c, 7)); })},
-        {"quote", false, once(editor)},
-        {"reply", false, once(editor)},
-        {"edit", false, once(editor)},
-        {"post", false, once([&] { post_.DownloadPostInfo(int32_t(S2I(from(c, 5))), false); })},
+        {"mypzr-update", false, Arg::Number,
+         [&](const std::string& postId) { return updateOwnPost(postId); }},
+        {"zoom", false, Arg::Group,
+         once([&](const std::string& group) { browser_.zoomToGroup(group); })},
+        {"delete", false, Arg::Number,
+         once([&](const std::string& messId) { deleteComment(messId); })},
+        {"quote", false, Arg::Number, once(editor)},
+        {"reply", false, Arg::Number, once(editor)},
+        {"edit", false, Arg::Number, once(editor)},
+        {"post", false, Arg::Post, once([&](const std::string& n) {
+             post_.DownloadPostInfo(int32_t(*parseInteger(n)), false);
+         })},
     };
     bool ran = false;
     for (const Row& row : rows) {
         if (!matches(c, row.keyword, row.exact)) continue;
         ran = true;
-        if (!row.action()) break;
+        // An argument that is not what the row takes ends the command.
+        const auto arg = checked(row.arg, std::string_view(c).substr(std::strlen(row.keyword)));
+        if (!arg || !row.action(*arg)) break;
     }
     return ran;
-}
-
-std::string PageCommands::decodedName(const std::string& encoded) {
-    try {
-        return URLDecode(encoded);
-    } catch (const URLDecodeError&) {
-        return encoded;  // a damaged name is shown as it came
-    }
 }
 
 void PageCommands::reopen(bool clearBusy) {
@@ -331,12 +415,14 @@ void PageCommands::deleteComment(const std::string& messId) {
 
 // True when the reply let the later rows of the table match the command too.
 bool PageCommands::updateOwnPost(const std::string& postId) {
-    if (!confirm("Weet je zeker dat je de status van deze spot wilt veranderen ?", true)) return false;
+    if (!confirm("Weet je zeker dat je de status van deze spot wilt veranderen ?", true))
+        return false;
     const auto reply = request("xml-mypzr.php?mode=update&id=" + postId);
     if (!reply) return false;
     if (startsWith(*reply, "KUDOS")) {
         const int kudos = int(S2I(reply->substr(5, 2)));
-        features.receivedKudos ? features.receivedKudos(kudos, postId) : later("Het venster met ontvangen kudos");
+        features.receivedKudos ? features.receivedKudos(kudos, postId)
+                               : later("Het venster met ontvangen kudos");
     }
     features.showOwnPosts ? features.showOwnPosts() : later("MyPZR");
     return true;

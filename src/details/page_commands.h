@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,8 +59,10 @@ public:
     // "switch": flips between the list and the details tab; false when it did not.
     std::function<bool()> switchTabs;
 
-    // A link clicked in our own page, with its whole address (or "#" and the command).
-    void run(const std::string& address);
+    // A link clicked in our own page, with its whole address (or "#" and the command);
+    // `pagePost` is the post whose page it was. Nothing runs for a page of another post,
+    // while an opening is under way or while a blocking request waits.
+    void run(const std::string& address, int32_t pagePost);
 
 private:
     // Runs the first row of the command table that matches; true when one did.
@@ -73,8 +76,6 @@ private:
     // refused login is handled.
     std::optional<std::string> request(const std::string& path);
     void later(const char* feature);
-    // A member name from a link; a damaged encoding is kept as it came.
-    static std::string decodedName(const std::string& encoded);
     void ready2go(const std::string& stamp);
     void deleteComment(const std::string& messId);
     bool updateOwnPost(const std::string& postId);

@@ -94,7 +94,9 @@ DetailsPart::DetailsPart(Client& client, QTabWidget& pages, int index)
     commands.recompose = [this] { showPost("forumtab"); };
     connect(this, &DetailsPart::pageCommand, this, [this, &activity](const QString& command) {
         if (command == "switch" && activity.pageLoading) view_->stop();
-        client_.pageCommands().run("#" + command.toStdString());
+        // TODO page: the post of the page the click came from.
+        client_.pageCommands().run("#" + command.toStdString(),
+                                   client_.openPost().CurrentPost().ID);
     });
     connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
         client_.ui().setStatusText(commandHint(url.toStdString()));
@@ -102,7 +104,8 @@ DetailsPart::DetailsPart(Client& client, QTabWidget& pages, int index)
 }
 
 void DetailsPart::externalLink(const QString& url) {
-    client_.pageCommands().run(url.toStdString());
+    // TODO page: the post of the page the click came from.
+    client_.pageCommands().run(url.toStdString(), client_.openPost().CurrentPost().ID);
 }
 
 void DetailsPart::showPost(const std::string& jumpTarget) {

@@ -28,8 +28,7 @@ std::string joinWatchlist(const std::vector<std::string>& entries) {
 }
 
 bool isPostNumber(std::string_view text) {
-    return !text.empty() && text.size() <= 10 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return isDigits(text, 10);
 }
 
 bool isWatchlistString(std::string_view text) {

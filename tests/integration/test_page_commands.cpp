@@ -5,10 +5,10 @@
 #include "base/md5.h"
 #include "client/client.h"
 #include "details/page_commands.h"
+#include "devserver/sqlite_rows.h"
 #include "support/devserver_process.h"
 #include "support/fake_ui.h"
 #include "support/profile_folder.h"
-#include "devserver/sqlite_rows.h"
 
 using namespace pzr;
 
@@ -27,12 +27,14 @@ struct Online : ::testing::Test {
         ASSERT_NE(server.port(), 0);
         ::setenv("PZR_SERVICE_URL", server.url().c_str(), 1);
         folder.select("tester");
-        folder.writeProfile("tester", "[Login]\nUsername=tester\nPassword=geheim\n"
-                                      "[Config]\nDoNotRegister=1\n");
+        folder.writeProfile("tester",
+                            "[Login]\nUsername=tester\nPassword=geheim\n"
+                            "[Config]\nDoNotRegister=1\n");
         client = std::make_unique<Client>(folder.dir.path(), ui, kHash);
         ASSERT_TRUE(client->start(false).storeConnected);
         // The newest post of the service, opened as a double click does.
-        post = int32_t(std::stol(test::query(server.db(), "SELECT MAX(ID) FROM Posts").at(0).at(0)));
+        post =
+            int32_t(std::stol(test::query(server.db(), "SELECT MAX(ID) FROM Posts").at(0).at(0)));
         client->openPost().DownloadPostInfo(post, false);
         ASSERT_EQ(client->openPost().CurrentPost().ID, post);
         server.control("reset");
@@ -40,10 +42,47 @@ struct Online : ::testing::Test {
     }
 
     Watchlist& watchlist() { return client->watchlist(); }
-    void run(const std::string& address) { client->pageCommands().run(address); }
+    // A click on the page of the open post, or of `page`.
+    void run(const std::string& address) { run(address, post); }
+    void run(const std::string& address, int32_t page) {
+        client->pageCommands().run(address, page);
+    }
+    // Every hook a command can reach writes what it was given into `seen`.
+    std::vector<std::string> seen;
+    void traceHooks() {
+        PageFeatures& f = client->pageCommands().features;
+        auto trace = [this](const char* what) {
+            return [this, what](const auto&... args) {
+                std::string line = what;
+                ((line += " " + text(args)), ...);
+                seen.push_back(line);
+            };
+        };
+        f.autotag = trace("autotag");
+        f.warnModerator = trace("warn");
+        f.parDialog = trace("par");
+        f.kudosOverview = trace("kudos overview");
+        f.giveKudos = trace("give kudos");
+        f.commentEditor = trace("editor");
+        f.showProfile = trace("profile");
+        f.writeMail = trace("mail");
+        f.editOwnPost = trace("edit own");
+        f.removeOwnPost = trace("remove own");
+        f.receivedKudos = trace("kudos");
+        f.showOwnPosts = trace("own posts");
+        client->pageCommands().recompose = trace("recompose");
+        client->pageCommands().switchTabs = [this] {
+            seen.push_back("switch");
+            return true;
+        };
+        client->hideDetails = trace("hidden");
+    }
+    static std::string text(const std::string& s) { return s; }
+    static std::string text(int n) { return std::to_string(n); }
     size_t requestsTo(const std::string& part) {
         size_t n = 0;
-        for (const std::string& line : server.requestLog()) n += line.find(part) != std::string::npos;
+        for (const std::string& line : server.requestLog())
+            n += line.find(part) != std::string::npos;
         return n;
     }
     bool noticed(const std::string& kind, const std::string& text) {
@@ -105,62 +144,174 @@ TEST_F(Online, WatchlistTravelsToTheServiceAndBackAndNothingIsLostOnBadReplies) 
 }
 
 TEST_F(Online, LinksRunTheirCommandsAndNothingElse) {
-    std::vector<std::string> seen;
-    PageFeatures& f = client->pageCommands().features;
-    f.commentEditor = [&](const std::string& c) { seen.push_back("editor " + c); };
-    f.receivedKudos = [&](int k, const std::string& id) {
-        seen.push_back("kudos " + std::to_string(k) + " " + id);
-    };
-    f.showOwnPosts = [&] { seen.push_back("own posts"); };
-    int recomposed = 0;
-    client->pageCommands().recompose = [&] { ++recomposed; };
+    traceHooks();
+    const std::string id = std::to_string(post);
 
     run("#");
     EXPECT_TRUE(ui.notices.empty() && seen.empty() && watchlist().text().empty());
 
     run("#reply15");
-    run("#replyabc");
-    EXPECT_EQ(seen, (std::vector<std::string>{"editor reply15", "editor replyabc"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"editor reply15"}));
 
     run("#dllist");
     EXPECT_TRUE(watchlist().contains(post));
     run("#add12");
-    run("#movetofolder3" + std::to_string(post) + "|12");
-    EXPECT_EQ(watchlist().text(), "|" + std::to_string(post) + "*3|12*3|");
+    run("#movetofolder3" + id + "|12");
+    EXPECT_EQ(watchlist().text(), "|" + id + "*3|12*3|");
 
+    seen.clear();
     run("#setforumfilter2");
     EXPECT_EQ(client->openPost().ForumFilter, 2);
     EXPECT_EQ(client->openPost().ForumPage, 0);
     run("#showtab3");
     EXPECT_EQ(client->openPost().ForumPage, 3);
-    EXPECT_EQ(recomposed, 2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"recompose", "recompose"}));
 
     // The received kudos come before the own posts.
     seen.clear();
     server.forceBody("KUDOS12");
-    run("#mypzr-update" + std::to_string(post));
-    EXPECT_EQ(seen, (std::vector<std::string>{"kudos 12 " + std::to_string(post), "own posts"}));
+    run("#mypzr-update" + id);
+    EXPECT_EQ(seen, (std::vector<std::string>{"kudos 12 " + id, "own posts"}));
 
     server.forceBody("TIMEOUT");
     run("#delete1234");
     EXPECT_TRUE(noticed("error", "langer dan een uur geleden"));
     EXPECT_EQ(requestsTo("xml-forum.php?m=delete&messid=1234"), 1u);
 
-    // Taking the open post out of the watchlist closes its page; another post does not.
-    int hidden = 0;
-    client->hideDetails = [&] { ++hidden; };
-    run("#movetofolder512");
-    EXPECT_EQ(hidden, 0);
-    run("#movetofolder5" + std::to_string(post));
-    EXPECT_EQ(hidden, 1);
-    EXPECT_EQ(client->openPost().CurrentPost().ID, 0);
-    EXPECT_EQ(watchlist().text(), "||");
-
     // Features that come later say so.
     ui.notices.clear();
+    const PageFeatures traced = client->pageCommands().features;
     client->pageCommands().features = {};
     run("#forumpost");
     EXPECT_TRUE(noticed("warn", "Reageren komt in een volgende versie van PZR."));
+    client->pageCommands().features = traced;
+
+    // Taking the open post out of the watchlist closes its page; another post does not.
+    seen.clear();
+    run("#movetofolder512");
+    EXPECT_TRUE(seen.empty());
+    run("#movetofolder5" + id);
+    EXPECT_EQ(seen, (std::vector<std::string>{"hidden"}));
+    EXPECT_EQ(client->openPost().CurrentPost().ID, 0);
+    EXPECT_EQ(watchlist().text(), "||");
+}
+
+// Whatever a link's argument holds, only one of the kind its command takes gets through:
+// anything else runs nothing at all, not even a question.
+TEST_F(Online, ArgumentsThatAreNotWhatTheCommandTakesRunNothing) {
+    traceHooks();
+    const std::string id = std::to_string(post);
+    const std::string list = "|" + id + "*2|12*1|";
+    client->profile().settings().Dllist = list;
+    OpenPost& open = client->openPost();
+    const int sortMode = client->profile().settings().SortMode;
+
+    // clang-format off
+    const std::string hostile[] = {
+        "delete1&x=1", "delete77&m=close&id=5", "delete", "delete0", "delete+5",
+        "post12a", "post99999999999", "post2147483648", "post" + id + "#",
+        "reply-1", "replyabc", "quote 5", "edit1234567890123456789", "warn", "warn1.5",
+        "add" + id + "&x", "remove0000", "mypzr-update12|13", "mypzr-edit", "mypzr-remove-1",
+        "movetofolder9" + id, "movetofolder3" + id + "|x&y", "movetofolder3",
+        "movetofolder3|" + id, "movetofolder3" + id + "||12", "movetofolder0" + id,
+        "showtab1a", "showtab123456", "showtab-1",
+        "setforumfilter7", "setforumfilter12", "setforumfilter", "nb_sort12", "sortmodex",
+        "dsortmode",
+        "parreset12&a=b", "parreset", "parreset1234567890123456", "ready2go12&x",
+        "info%ZZ", "info%4", "info", "info%00Jan", "pzrmail%0A", "pzrmailJan%7F",
+        "autotag", "autotagA\tB", "zoom1a", "zoom",
+        "dllistx", "unblock1", "kudos5", "showkudos1", "closeforum&x", "loadwlist1", "repost2",
+        "forumpostx", "firsttab1",
+    };
+    // clang-format on
+    for (const std::string& command : hostile) {
+        server.control("reset");
+        seen.clear();
+        ui.messages.clear();
+        ui.notices.clear();
+        open.ForumPage = 2;
+        open.ForumFilter = 1;
+        run("#" + command);
+        EXPECT_TRUE(server.requestLog().empty()) << command;
+        EXPECT_TRUE(seen.empty()) << command << ": " << (seen.empty() ? "" : seen[0]);
+        EXPECT_TRUE(ui.messages.empty() && ui.notices.empty()) << command;
+        EXPECT_EQ(watchlist().text(), list) << command;
+        EXPECT_EQ(open.ForumPage, 2) << command;
+        EXPECT_EQ(open.ForumFilter, 1) << command;
+        EXPECT_EQ(open.CurrentPost().ID, post) << command;
+        EXPECT_EQ(client->profile().settings().SortMode, sortMode) << command;
+    }
+
+    // Their well-formed neighbours still do their work.
+    struct Good {
+        std::string command;
+        std::vector<std::string> seen;
+        std::string request;
+    } good[] = {
+        {"infoJan%20de%20Vries", {"profile Jan de Vries"}, ""},
+        {"pzrmailJan", {"mail Jan"}, ""},
+        {"autotagBlu-ray", {"autotag Blu-ray"}, ""},
+        {"warn77", {"warn 77"}, ""},
+        {"quote007", {"editor quote007"}, ""},
+        {"mypzr-edit" + id, {"edit own " + id}, ""},
+        {"showtab12", {"recompose"}, ""},
+        {"setforumfilter3", {"recompose"}, ""},
+        {"koabc", {"kudos overview"}, ""},
+        {"delete77", {}, "xml-forum.php?m=delete&messid=77"},
+        {"parreset123456789012345",
+         {},
+         "xml-par.php?mode=reset&id=" + id + "&stamp=123456789012345"},
+    };
+    for (const Good& g : good) {
+        server.control("reset");
+        seen.clear();
+        run("#" + g.command);
+        EXPECT_EQ(seen, g.seen) << g.command;
+        if (!g.request.empty()) {
+            EXPECT_EQ(requestsTo(g.request), 1u) << g.command;
+        }
+    }
+    run("#movetofolder4" + id + "|12");
+    EXPECT_EQ(watchlist().text(), "|" + id + "*4|12*4|");
+    run("#post" + std::to_string(post - 1));
+    EXPECT_EQ(open.CurrentPost().ID, post - 1);
+}
+
+// A click counts only on the page of the open post, and not while that post is being
+// opened or another command's request waits: web links then stay closed too.
+TEST_F(Online, CommandsRunOnlyOnTheOpenPostsPageWhenNothingElseRuns) {
+    traceHooks();
+    ui.messages.clear();
+    struct Case {
+        const char* what;
+        int32_t page;
+        bool postBusy;
+        bool requestBusy;
+    } cases[] = {
+        {"the page of another post", post - 1, false, false},
+        {"no page", 0, false, false},
+        {"while the post opens", post, true, false},
+        {"while a request waits", post, false, true},
+    };
+    Activity& activity = client->activity();
+    for (const Case& c : cases) {
+        server.control("reset");
+        activity.postBusy = c.postBusy;
+        activity.requestBusy = c.requestBusy;
+        for (const char* address : {"#dllist", "#add12", "#forumpost", "#closeforum", "#switch",
+                                    "http://example.org/", "https://example.org/"})
+            run(address, c.page);
+        activity.postBusy = activity.requestBusy = false;
+        EXPECT_TRUE(watchlist().text().empty()) << c.what;
+        EXPECT_TRUE(seen.empty()) << c.what;
+        EXPECT_TRUE(ui.opened.empty() && ui.notices.empty() && ui.messages.empty()) << c.what;
+        EXPECT_TRUE(server.requestLog().empty()) << c.what;
+    }
+
+    run("#dllist");
+    run("http://example.org/");
+    EXPECT_TRUE(watchlist().contains(post));
+    EXPECT_EQ(ui.opened, std::vector<std::string>{"http://example.org/"});
 }
 
 TEST_F(Online, WebLinksOpenOutsideOnceThePageHasLoaded) {
@@ -172,7 +323,8 @@ TEST_F(Online, WebLinksOpenOutsideOnceThePageHasLoaded) {
     client->activity().pageLoading = false;
     run("http://example.org/a");
     run("https://example.org/veilig");
-    EXPECT_EQ(ui.opened, (std::vector<std::string>{"http://example.org/a", "https://example.org/veilig"}));
+    EXPECT_EQ(ui.opened,
+              (std::vector<std::string>{"http://example.org/a", "https://example.org/veilig"}));
 }
 
 TEST(PageCommandText, HintsAndCommandsOfAddresses) {

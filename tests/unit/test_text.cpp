@@ -33,6 +33,16 @@ TEST(ParseInteger, AcceptsOnlyWholeNumbers) {
     EXPECT_EQ(parseInteger("true"), std::nullopt);
 }
 
+TEST(IsDigits, OnlyPlainDigitsWithinTheLength) {
+    const std::pair<const char*, bool> cases[] = {
+        {"0", true},   {"007", true},  {"1234", false},         {"", false},    {"+1", false},
+        {"-1", false}, {" 1", false},  {"1 ", false},           {"0x1", false}, {"$1", false},
+        {"1a", false}, {"1\n", false}, {"\xEF\xBC\x91", false},
+    };
+    for (const auto& [text, ok] : cases) EXPECT_EQ(isDigits(text, 3), ok) << text;
+    EXPECT_TRUE(isDigits(std::string(18, '9'), 18));
+}
+
 TEST(Text, CutUtf8StaysWithinFourBytesACharacterForBrokenText) {
     struct Case {
         std::string text;
