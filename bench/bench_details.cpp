@@ -52,20 +52,22 @@ struct World {
         details.Des = "Een beschrijving [b]vet[/b].\r\nTweede regel.";
     }
     std::string compose(bool withComments) {
-        std::string section;
+        pzr::PageText section;
         if (withComments) {
             pzr::CommentListInput in;
             in.poster = "lid1";
             in.user = "lid2";
             in.now = kNow;
-            in.cachePath = "/pzr/cache/";
+            in.cache = pzr::folderAddress("/pzr/cache");
             in.postsPerPage = 100;  // the largest page
-            in.markup = {"/pzr/cache/images", true};
+            in.markup = {pzr::folderAddress("/pzr/cache/images"), true};
             int page = 1;
             section = pzr::composeCommentList(forum, page, in).html;
         }
-        return pzr::composePostPage(templ, {post, details, tracks, groups, "/pzr/cache/", 12, false,
-                                            "", {"/pzr/cache/images", true}, section});
+        return pzr::composePostPage(templ, {post, details, tracks, groups,
+                                            pzr::folderAddress("/pzr/cache"), 12, false, "",
+                                            {pzr::folderAddress("/pzr/cache/images"), true}, section})
+            .str();
     }
 };
 

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "<b>", "</b>", "<i>", "</i>", "<u>", "</u>", "<div class=\"quote",
         "</div>", "<img alt=\"", "<img src=\"icon_pzr.gif\"", "<a href=\"#post", "</a>",
         "<br>", "<br />"};
-    const std::string page = UBBParse(memberTextLines(in), {"/pzr/cache/images", true});
+    const std::string page = UBBParse(in, {folderAddress("/pzr/cache/images"), true}).str();
     for (size_t p = page.find('<'); p != std::string::npos; p = page.find('<', p + 1)) {
         bool own = false;
         for (std::string_view tag : kOwnTags) own = own || page.compare(p, tag.size(), tag) == 0;

@@ -71,7 +71,7 @@ int runShow(const std::filesystem::path& home, const std::vector<std::string>& a
     client.activity().moderatorMode = a->moderator;
     OpenPost& post = client.openPost();
     bool refused = false, emptyReply = false;
-    std::optional<std::filesystem::path> page;
+    std::optional<ComposedPage> page;
     post.failAuth = [&] {
         refused = true;
         client.requests().FailAuth();
@@ -90,7 +90,7 @@ int runShow(const std::filesystem::path& home, const std::vector<std::string>& a
     }
     if (refused) return 3;
     if (page) {
-        if (a->html) std::fputs(readFile(*page).value_or("").c_str(), stdout);
+        if (a->html) std::fputs(readFile(page->file).value_or("").c_str(), stdout);
         return 0;
     }
     const bool noPageWanted = post.CurrentPost().ID == a->id && post.CurrentPost().FName == "na";

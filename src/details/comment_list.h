@@ -21,21 +21,22 @@ struct CommentListInput {
     bool threaded = true;
     bool showAvatars = true;
     int fontSize = 12;
-    std::string cachePath;  // ending in "/"
-    int64_t now = 0;        // Unix seconds
+    PageText cache;   // folderAddress() of the cache folder
+    int64_t now = 0;  // Unix seconds
     MarkupOptions markup;
     int filter = 0;  // 0 all, 1 new, 2 the poster's, 3 own
 };
 
 struct CommentSection {
-    std::string html;
+    PageText html;
     int shown = 0;  // comments that pass the filter (the ".mypzr" count)
 };
 
 // An avatar worth showing: an "http://" address of a gif, jpg, jpeg or png picture.
 bool ValidateAvatar(std::string_view address);
 
-// The comment section: numbers the comments (in place), then the page tabs, the rows of
+// The comment section: numbers the comments that pass the filter (in place; the others
+// keep the number they had), then the page tabs, the rows of
 // page `page` (0 the first, -1 the last; set to the page shown), nested answers when
 // threaded, and the action bar. Answer cycles are shown once and go no deeper.
 CommentSection composeCommentList(std::vector<Rec_Forum>& comments, int& page,

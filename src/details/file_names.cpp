@@ -28,7 +28,8 @@ std::string MakeFilename(std::string_view base, int index, int scheme, const Fil
             const char letters[] = "rstuvw";
             const int64_t hundred = n <= 0 ? 0 : std::min<int64_t>((n - 1) / 100, 5);
             const int64_t k = n - 100 * hundred;
-            return b + "." + letters[hundred] + (k <= 10 ? padded(k - 1, 2) : std::to_string(k - 1));
+            return b + "." + letters[hundred] +
+                   (k <= 10 ? padded(k - 1, 2) : std::to_string(k - 1));
         }
         case 2:
             if (n == 0) return b + ".ace";
@@ -57,17 +58,16 @@ std::string MakeFilename(std::string_view base, int index, int scheme, const Fil
     }
 }
 
-std::string MakeFileStatus(bool plainRow, std::string_view base, int scheme, int index,
-                           std::string_view cachePath, const FileNaming& naming) {
-    const std::string open = plainRow ? "<td>" : "<td bgcolor=#EEEEEE>";
-    const std::string folder(cachePath);
-    const std::string picture = folder + (folder.ends_with('/') ? "" : "/") + "empty.gif";
-    return open + "<img src=\"" + picture + "\"></td>" + open +
-           "<span style=\"color:#444444\">" + MakeFilename(base, index, scheme, naming) +
-           "<span></td>" + open + "<span style=\"color:#444444\"></span></td>";
+PageText MakeFileStatus(bool plainRow, std::string_view base, int scheme, int index,
+                        const PageText& cache, const FileNaming& naming) {
+    const PageText open = plainRow ? PageText("<td>") : PageText("<td bgcolor=#EEEEEE>");
+    return open + "<img src=\"" + cache + "empty.gif\"></td>" + open +
+           "<span style=\"color:#444444\">" + htmlText(MakeFilename(base, index, scheme, naming)) +
+           "</span></td>" + open + "<span style=\"color:#444444\"></span></td>";
 }
 
-std::vector<std::string> ParseGroups(std::string_view groups, const std::vector<GroupEntry>& table) {
+std::vector<std::string> ParseGroups(std::string_view groups,
+                                     const std::vector<GroupEntry>& table) {
     std::vector<std::string> names;
     for (const std::string& part : split(groups, '|'))
         for (const GroupEntry& g : table)

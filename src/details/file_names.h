@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/page_text.h"
+
 namespace pzr {
 
 struct GroupEntry;
@@ -20,9 +22,10 @@ struct FileNaming {
 // 6 RAR parts; empty for another scheme.
 std::string MakeFilename(std::string_view base, int index, int scheme, const FileNaming& naming);
 
-// One row of the track list: three cells, even rows shaded.
-std::string MakeFileStatus(bool plainRow, std::string_view base, int scheme, int index,
-                           std::string_view cachePath, const FileNaming& naming);
+// One row of the track list: three cells, even rows shaded; `cache` is the cache
+// folder's address.
+PageText MakeFileStatus(bool plainRow, std::string_view base, int scheme, int index,
+                        const PageText& cache, const FileNaming& naming);
 
 // The names of the groups listed in `groups` ("|"-separated numbers), in that order;
 // "Groepen onbekend" when none is known.

@@ -16,74 +16,90 @@ bool isSmileyName(std::string_view name) {
     });
 }
 
-// Step 1: "[img=name]" tags, each judged on its own name.
-void smileys(std::string& text, const MarkupOptions& o) {
-    for (size_t p; (p = text.find("[img=")) != std::string::npos;) {
-        const size_t close = text.find(']', p);
-        if (close == std::string::npos) return;
-        const std::string name = trim(std::string_view(text).substr(p + 5, close - p - 5));
-        std::string picture;
-        if (o.showEmoticons && isSmileyName(name))
-            picture = "<img alt=\"" + name + "\" border=0 src=\"" +
-                      escapeMemberText(o.smileyFolder) + "/" + name + ".gif\">";
-        text.replace(p, close - p + 1, picture);
-    }
+bool startsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           equalsIgnoreCaseAscii(text.substr(0, prefix.size()), prefix);
 }
 
-// Step 2: "[pzr]number[/pzr]" becomes a link to that post; anything else goes.
-void postLinks(std::string& text) {
-    for (size_t p; (p = text.find("[pzr]")) != std::string::npos;) {
-        const size_t close = text.find("[/pzr]", p);
-        if (close == std::string::npos) return;
-        const auto n = parseInteger(std::string_view(text).substr(p + 5, close - p - 5));
-        const int64_t number = n.value_or(0);
-        std::string link;
-        if (number != 0) {
-            const std::string id = std::to_string(number);
-            link = "<a href=\"#post" + id + "\">" + id + " <img src=\"icon_pzr.gif\" border=0></a>";
+struct SimpleTag {
+    std::string_view tag;
+    PageText html;
+};
+
+// Reads the text left to right: a tag becomes our markup, everything between tags is
+// member text and goes through escaping.
+class MarkupReader {
+public:
+    MarkupReader(std::string_view text, const MarkupOptions& o) : text_(text), o_(o) {}
+
+    PageText read() {
+        static const SimpleTag kSimple[] = {{"[b]", "<b>"},
+                                            {"[/b]", "</b>"},
+                                            {"[i]", "<i>"},
+                                            {"[/i]", "</i>"},
+                                            {"[u]", "<u>"},
+                                            {"[/u]", "</u>"},
+                                            {"[quote]", "<div class=\"quote\">"},
+                                            {"[/quote]", "</div>"}};
+        for (size_t p = text_.find('['); p != std::string_view::npos; p = text_.find('[', p + 1)) {
+            const std::string_view at = text_.substr(p);
+            size_t end = 0;
+            PageText html;
+            if (at.starts_with("[img=")) {
+                end = at.find(']');
+                const std::string name = end == at.npos ? "" : trim(at.substr(5, end - 5));
+                if (end != at.npos && o_.showEmoticons && isSmileyName(name))
+                    html = "<img alt=\"" + attributeValue(name) + "\" border=0 src=\"" +
+                           o_.smileyFolder + attributeValue(name) + ".gif\">";
+            } else if (at.starts_with("[pzr]")) {
+                end = at.find("[/pzr]");
+                if (end != at.npos) {
+                    const int64_t n = parseInteger(at.substr(5, end - 5)).value_or(0);
+                    if (n != 0)
+                        html = "<a href=\"#post" + PageText::number(n) + "\">" +
+                               PageText::number(n) + " <img src=\"icon_pzr.gif\" border=0></a>";
+                    end += 5;
+                }
+            } else if (at.starts_with("[quote=")) {
+                end = at.find(']');
+                if (end != at.npos)
+                    html = "<div class=\"quotehdr\">Quote <b>" + htmlText(at.substr(7, end - 7)) +
+                           "</b></div><div class=\"quote\">";
+            } else {
+                end = at.npos;
+                for (const SimpleTag& t : kSimple)
+                    if (startsWithIgnoreCase(at, t.tag)) {
+                        end = t.tag.size() - 1;
+                        html = t.html;
+                        break;
+                    }
+            }
+            if (end == at.npos) continue;  // not a tag: text
+            out_ += memberTextLines(text_.substr(copied_, p - copied_)) + html;
+            copied_ = p + end + 1;
+            p = copied_ - 1;
         }
-        text.replace(p, close + 6 - p, link);
+        return out_ + memberTextLines(text_.substr(copied_));
     }
-}
 
-// Step 4: "[quote=name]" opens a quote with its header.
-void namedQuotes(std::string& text) {
-    for (size_t p; (p = text.find("[quote=")) != std::string::npos;) {
-        const size_t close = text.find(']', p);
-        if (close == std::string::npos) return;
-        const std::string name = text.substr(p + 7, close - p - 7);
-        text.replace(p, close - p + 1,
-                     "<div class=\"quotehdr\">Quote <b>" + name + "</b></div><div class=\"quote\">");
-    }
-}
+private:
+    std::string_view text_;
+    const MarkupOptions& o_;
+    size_t copied_ = 0;
+    PageText out_;
+};
 
 }  // namespace
 
-std::string escapeMemberText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#039;"; break;
-            default: out += c;
-        }
-    }
-    return out;
+PageText UBBParse(std::string_view text, const MarkupOptions& options) {
+    return MarkupReader(text, options).read();
 }
 
-std::string UBBParse(std::string text, const MarkupOptions& options) {
-    smileys(text, options);
-    postLinks(text);
-    for (const auto& [tag, html] : {std::pair{"[b]", "<b>"}, {"[/b]", "</b>"}, {"[i]", "<i>"},
-                                    {"[/i]", "</i>"}, {"[u]", "<u>"}, {"[/u]", "</u>"}})
-        replaceAllIgnoreCaseAscii(text, tag, html);
-    namedQuotes(text);
-    replaceAllIgnoreCaseAscii(text, "[quote]", "<div class=\"quote\">");
-    replaceAllIgnoreCaseAscii(text, "[/quote]", "</div>");
-    return text;
+PageText memberTextLines(std::string_view text) {
+    PageText out = htmlText(text);
+    out.replaceAll("&lt;br /&gt;", "<br />");
+    out.replaceAll("\r\n", "<br>\n");
+    return out;
 }
 
 std::string Replace(std::string_view find, std::string_view replacement, bool all,
@@ -100,10 +116,6 @@ std::string Replace(std::string_view find, std::string_view replacement, bool al
             text.replace(p, find.size(), replacement);
     } while (repeat && (p = text.find(find)) != std::string::npos);
     return text;
-}
-
-std::string memberTextLines(std::string_view text) {
-    return CRLFToBr(Replace("&lt;br /&gt;", "<br />", true, escapeMemberText(text)));
 }
 
 std::string CRLFToBr(std::string_view text) {

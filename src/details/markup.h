@@ -2,26 +2,24 @@
 #include <string>
 #include <string_view>
 
+#include "base/page_text.h"
+
 namespace pzr {
 
 // What the markup conversion needs to know of the program.
 struct MarkupOptions {
-    std::string smileyFolder;  // the smiley pictures: folder + "/" + name + ".gif"
+    PageText smileyFolder;  // folderAddress() of the smiley pictures, name + ".gif"
     bool showEmoticons = true;
 };
 
-// Text from the network or another member made safe for a page: "<", ">", '"' and "'"
-// escaped; entities the service already sent ("&amp;", ...) stay as they are.
-std::string escapeMemberText(std::string_view text);
-
 // Member text for a page, escaped, with its line breaks kept: CR LF, and the "<br />"
 // the service writes for one (the only markup it may bring along).
-std::string memberTextLines(std::string_view text);
+PageText memberTextLines(std::string_view text);
 
-// The bracket markup of descriptions, comments and mail as HTML: smileys ("[img=name]"),
-// links to posts ("[pzr]123[/pzr]"), [b] [i] [u] (any case), named and plain quotes.
-// Text outside the tags is copied as it is: escape member text first.
-std::string UBBParse(std::string text, const MarkupOptions& options);
+// A member's text with its bracket markup as HTML: smileys ("[img=name]"), links to
+// posts ("[pzr]123[/pzr]"), [b] [i] [u] (any case), named and plain quotes. Everything
+// between the tags is member text (memberTextLines).
+PageText UBBParse(std::string_view text, const MarkupOptions& options);
 
 // `find` replaced by `replacement`: the first occurrence, or with `all` every one,
 // repeatedly until none is left. Case-sensitive; a text without `find` comes back as it

@@ -6,11 +6,11 @@
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/ini.h"
-#include "details/comment_list.h"
-#include "details/post_page.h"
 #include "base/text.h"
 #include "base/xml_text.h"
+#include "details/comment_list.h"
 #include "details/markup.h"
+#include "details/post_page.h"
 #include "network/hosts.h"
 #include "port/activity.h"
 #include "port/ui_port.h"
@@ -44,6 +44,12 @@ std::optional<StaticDetails> parseStaticDetails(std::string_view xml) {
     StaticDetails d;
     pugi::xml_node post = root.first_child();
     while (post && post.type() != pugi::node_element) post = post.next_sibling();
+    // An error page or any other document is no post's details, however well-formed.
+    static constexpr const char* kFields[] = {"Ann",   "Des",    "Sig", "Files",
+                                              "FType", "FStart", "Img"};
+    if (std::none_of(std::begin(kFields), std::end(kFields),
+                     [&](const char* f) { return bool(post.child(f)); }))
+        return std::nullopt;
     Rec_Static& s = d.fields;
     s.Ann = child(post, "Ann");
     s.Des = child(post, "Des");
@@ -154,7 +160,11 @@ bool OpenPost::loadStatic(int32_t id, bool refresh) {
             return false;
         }
         auto parsed = parseStaticDetails(reply);
-        if (!parsed) return details.close(), false;
+        if (!parsed) {
+            details.close();
+            ui_.LiveTekst("error", kUnreadableDetails);
+            return false;
+        }
         currentStatic_ = parsed->fields;
         tracks_ = parsed->tracks;
         const std::string stamp = std::to_string(unixNow());
@@ -181,9 +191,6 @@ bool OpenPost::loadStatic(int32_t id, bool refresh) {
             tracks.close();
         }
     }
-    // Escaped before the line breaks become "<br>": the page takes them as markup only.
-    for (std::string* text : {&currentStatic_.Ann, &currentStatic_.Des, &currentStatic_.Sig})
-        *text = memberTextLines(*text);
     details.close();
     return true;
 }
@@ -197,8 +204,8 @@ bool OpenPost::GetForumPost(int32_t id, bool forced) {
     CacheTable& avatars = tables_.AvatarsDb;
     if (!OpenDatabase(forum, ui_)) return false;
     lastCheck_ = forumLastCheck(forum, key);
-    const std::string reply = getData_(BaseURL() + "xml-dyn.php?id=" + key + "&lastcheck=" +
-                                       lastCheck_ + (forced ? "&forced=true" : ""));
+    const std::string reply = getData_(BaseURL() + "xml-dyn.php?id=" + key +
+                                       "&lastcheck=" + lastCheck_ + (forced ? "&forced=true" : ""));
     if (reply == "ERROR" || reply == "UNAUTH") {
         forum.close();
         if (reply == "UNAUTH" && failAuth) failAuth();
@@ -238,7 +245,7 @@ bool OpenPost::GetForumPost(int32_t id, bool forced) {
 
 namespace pzr {
 
-std::optional<std::filesystem::path> OpenPost::MakePost(const std::string& jumpTarget) {
+std::optional<ComposedPage> OpenPost::MakePost(const std::string& jumpTarget) {
     const Settings& settings = profile_.settings();
     if (settings.ViewProgress)
         ui_.showLoading({"Aanmaken van informatie", "Samenvoegen van gegevens", 100, 75, 0});
@@ -250,7 +257,8 @@ std::optional<std::filesystem::path> OpenPost::MakePost(const std::string& jumpT
     const auto templ =
         readFile(cache / (currentPost_.Status == "4" ? "a-header.dat" : "post-header.dat"));
     if (!templ) return std::nullopt;
-    const MarkupOptions markup{(cache / "images").string(), settings.ShowEmoticons};
+    const PageText cacheAddress = folderAddress(cache);
+    const MarkupOptions markup{folderAddress(cache / "images"), settings.ShowEmoticons};
     CommentListInput forumIn;
     forumIn.lastCheck = lastCheck_;
     forumIn.poster = currentPost_.Poster;
@@ -262,16 +270,17 @@ std::optional<std::filesystem::path> OpenPost::MakePost(const std::string& jumpT
     forumIn.threaded = settings.ThreadedForum;
     forumIn.showAvatars = settings.ShowAvatars;
     forumIn.fontSize = settings.Lettergrootte;
-    forumIn.cachePath = cache.string() + "/";
+    forumIn.cache = cacheAddress;
     forumIn.now = unixNow();
     forumIn.markup = markup;
     forumIn.filter = ForumFilter;
     const CommentSection forum = composeCommentList(forum_.comments, ForumPage, forumIn);
     const std::string id = std::to_string(currentPost_.ID);
     const bool watched = settings.Dllist.find("|" + id + "*") != std::string::npos;
-    const std::string page = composePostPage(
-        *templ, {currentPost_, currentStatic_, tracks_, tables_.GroupTable, forumIn.cachePath,
-                 settings.Lettergrootte, watched, jumpTarget, markup, forum.html});
+    const ComposedPage composed{cache / "post.html", ++pageMarks_, currentPost_.ID};
+    const PageText page = composePostPage(
+        *templ, {currentPost_, currentStatic_, tracks_, tables_.GroupTable, cacheAddress,
+                 settings.Lettergrootte, watched, jumpTarget, markup, forum.html, composed.mark});
     // The poster's own counts, for the list of own posts.
     if (equalsIgnoreCaseAscii(profile_.userName(), currentPost_.Poster) && profile_.hasUser()) {
         const auto file = profile_.dataFile(".mypzr");
@@ -280,9 +289,8 @@ std::optional<std::filesystem::path> OpenPost::MakePost(const std::string& jumpT
         counts.writeInteger(id, "Forum", forum.shown);
         counts.save(file);
     }
-    const auto out = cache / "post.html";
-    if (!writeFileAtomic(out, page)) return std::nullopt;
-    return out;
+    if (!writeFileAtomic(composed.file, page.str())) return std::nullopt;
+    return composed;
 }
 
 }  // namespace pzr

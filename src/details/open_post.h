@@ -21,14 +21,14 @@ class UiPort;
 // The details of a post that do not change: its texts and file naming from
 // "xml-posts.php" (the first seven fields), then what the comments reply says.
 struct Rec_Static {
-    std::string Ann, Des, Sig;
-    std::string Files;   // at most 5 characters
-    std::string FType;   // "1".."6"; "5": audio with a track list
-    std::string FStart;  // at most 3
-    std::string Kudos;   // at most 4
-    std::string Img;     // at most 100
-    std::string Views;   // at most 5
-    std::string Reason;  // at most 255
+    std::string Ann, Des, Sig;  // as the service sent them
+    std::string Files;          // at most 5 characters
+    std::string FType;          // "1".."6"; "5": audio with a track list
+    std::string FStart;         // at most 3
+    std::string Kudos;          // at most 4
+    std::string Img;            // at most 100
+    std::string Views;          // at most 5
+    std::string Reason;         // at most 255
     int64_t Block = 0;
     std::string Pars;       // at most 4
     std::string BlockSize;  // at most 15
@@ -41,10 +41,21 @@ struct StaticDetails {
 };
 
 // The reply of "xml-posts.php": the root's first child holds the fields, its second the
-// track titles. nullopt when the reply is not XML; missing fields read as empty.
+// track titles. nullopt when the reply is not XML or its first child holds none of the
+// fields; other missing fields read as empty.
 std::optional<StaticDetails> parseStaticDetails(std::string_view xml);
 
 inline constexpr char kOpeningPost[] = "Bezig met openen spot";
+inline constexpr char kUnreadableDetails[] =
+    "De spotinformatie van de server is onleesbaar. Probeer het later nog eens.";
+
+// A page written for the open post: the file, the mark that tells it from the page it
+// replaces, and the post it shows.
+struct ComposedPage {
+    std::filesystem::path file;
+    int64_t mark = 0;
+    int32_t post = 0;
+};
 
 // The open post: opening it (its row, its static details through the cache, its
 // comments and state) and what the page shows of it. Qt-free; the details tab shows it.
@@ -81,7 +92,7 @@ public:
     // Composes the page of the open post from the template of the cache folder into
     // "cache/post.html" (a `jumpTarget` is scrolled to once it loads); the page, or
     // nullopt when the template cannot be read or the page cannot be written.
-    std::optional<std::filesystem::path> MakePost(const std::string& jumpTarget = "");
+    std::optional<ComposedPage> MakePost(const std::string& jumpTarget = "");
 
 private:
     bool readRow(int32_t id);
@@ -100,6 +111,7 @@ private:
     std::vector<std::string> tracks_;
     PostForum forum_;
     std::string lastCheck_ = "0";
+    int64_t pageMarks_ = 0;
 };
 
 }  // namespace pzr

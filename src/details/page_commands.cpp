@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/codec.h"
 #include "base/text.h"
 #include "browse/browser.h"
 #include "details/open_post.h"
@@ -94,7 +95,8 @@ std::optional<std::string> checked(Arg kind, std::string_view arg) {
     std::string value(arg);
     if (kind == Arg::Name) {
         try {
-            value = URLDecode(arg);
+            // The page encodes names in the service's code page, as requests carry them.
+            value = cp1252ToUtf8(URLDecode(arg));
         } catch (const URLDecodeError&) {
             return std::nullopt;
         }
@@ -200,7 +202,9 @@ PageCommands::PageCommands(OpenPost& post, Watchlist& watchlist, Browser& browse
 void PageCommands::run(const std::string& address, int32_t pagePost) {
     // A click on the page of a post no longer open, or one that comes in while the page is
     // being replaced or while another command's request waits, would act on the wrong post.
-    if (pagePost != post_.CurrentPost().ID || activity_.postBusy || activity_.requestBusy) return;
+    if (pagePost <= 0 || pagePost != post_.CurrentPost().ID || activity_.postBusy ||
+        activity_.requestBusy)
+        return;
     const std::string command = commandOf(address);
     if (command == "switch" && switchTabs && switchTabs()) return;
     if (isExternal(address)) return openExternal(address);

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/page_text.h"
 #include "browse/list_row.h"
 #include "details/markup.h"
 #include "details/open_post.h"
@@ -14,22 +15,22 @@ struct GroupEntry;
 // Everything the details page is composed from.
 struct PostPageInput {
     const Rec_ListNode_Extended& post;
-    const Rec_Static& details;
+    const Rec_Static& details;  // Des as the service sent it
     const std::vector<std::string>& tracks;
     const std::vector<GroupEntry>& groups;
-    std::string cachePath;  // the cache folder, ending in "/"
-    int fontSize = 12;      // Lettergrootte, in pixels
+    PageText cache;     // folderAddress() of the cache folder
+    int fontSize = 12;  // Lettergrootte, in pixels
     bool onWatchlist = false;
-    std::string jumpTarget;      // scrolled to once loaded; empty: none
+    std::string jumpTarget;  // scrolled to once loaded; empty: none
     MarkupOptions markup;
-    std::string commentSection;  // the comment list and its action bar
+    PageText commentSection;  // the comment list and its action bar
+    int64_t pageMark = 0;     // tells this page from the one it replaces
 };
 
 // The details page: the template's placeholders replaced, then the description box, the
-// track list, the removal notice, the comments and the footer. Every text of the service
-// or of members is escaped (the description arrives escaped, with its "<br>"s, from the
-// opening); only "http"/"https" addresses reach an attribute.
-std::string composePostPage(std::string_view templateText, const PostPageInput& in);
+// track list, the removal notice, the comments and the footer; its policy runs only the
+// template's script and the handlers written here.
+PageText composePostPage(std::string_view templateText, const PostPageInput& in);
 
 // The caption of the details tab: at most 60 characters and "..", "&" doubled.
 std::string detailsTabCaption(std::string_view title);

@@ -1,9 +1,11 @@
 #include "gui/details_part.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -18,20 +20,40 @@
 namespace pzr {
 namespace {
 
-constexpr char kBridgeName[] = "pzrcommands";
+constexpr char kBridgeName[] = "pzrclicks";
 
-// Clicks on "#command" links of the page are handed to the program instead of moving
-// the page; the program learns of them through the console, from this script only.
+// Runs in an isolated world: the page's scripts see neither it nor its channel. Every
+// click on a link is kept from moving the page; the member's own clicks (never a
+// script's) on a command or web link go to the program with the page's mark.
 constexpr char kBridgeScript[] = R"(
-document.addEventListener('click', function (e) {
-  var a = e.target.closest ? e.target.closest('a') : null;
-  if (!a) return;
-  var href = a.getAttribute('href') || '';
-  if (href.charAt(0) != '#') return;
-  e.preventDefault();
-  if (href.length > 1) console.info('pzr-command:' + href.substring(1));
-}, true);
+(function () {
+  var program = null;
+  new QWebChannel(qt.webChannelTransport, function (channel) { program = channel.objects.page; });
+  document.addEventListener('click', function (e) {
+    var a = e.target && e.target.closest ? e.target.closest('a[href]') : null;
+    if (!a) return;
+    e.preventDefault();
+    var href = a.getAttribute('href') || '';
+    var web = /^https?:\/\//i.test(href);
+    if (!e.isTrusted || !program || !(web || (href.charAt(0) == '#' && href.length > 1))) return;
+    var mark = document.querySelector('meta[name="pzr-page"]');
+    program.click(mark ? mark.getAttribute('content') : '', web ? a.href : href);
+  }, true);
+})();
 )";
+
+// What the bridge script may call, and nothing else.
+class ClickChannel : public QObject {
+    Q_OBJECT
+public:
+    ClickChannel(DetailsPart& part, QObject* parent) : QObject(parent), part_(part) {}
+    Q_INVOKABLE void click(const QString& mark, const QString& address) {
+        part_.pageClicked(mark, address);
+    }
+
+private:
+    DetailsPart& part_;
+};
 
 class DetailsPage : public QWebEnginePage {
 public:
@@ -39,30 +61,24 @@ public:
         : QWebEnginePage(parent), ownPage_(std::move(ownPage)), part_(part) {}
 
 protected:
-    // Only our own composed file is ever loaded here. A web link clicked in it goes to
-    // the user's browser; anything else stays put.
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool mainFrame) override {
-        if (url.adjusted(QUrl::RemoveFragment) == ownPage_) return true;
-        const bool fromOurPage = QWebEnginePage::url().adjusted(QUrl::RemoveFragment) == ownPage_;
-        if (mainFrame && fromOurPage && type == NavigationTypeLinkClicked &&
-            (url.scheme() == "http" || url.scheme() == "https"))
-            part_.externalLink(url.toString());
-        return false;
+    // Only our own composed file is ever loaded here; links are the bridge's.
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        return url.adjusted(QUrl::RemoveFragment) == ownPage_;
     }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
-                                  const QString& source) override {
-        // From our injected script on our own page, and from nothing else.
-        if (source != QString("userscript:") + kBridgeName ||
-            url().adjusted(QUrl::RemoveFragment) != ownPage_ ||
-            !message.startsWith("pzr-command:"))
-            return;
-        emit part_.pageCommand(message.mid(12));
+                                  const QString&) override {
+        emit part_.pageConsoleMessage(message);
     }
 
 private:
     QUrl ownPage_;
     DetailsPart& part_;
 };
+
+QString webChannelScript() {
+    QFile file(":/qtwebchannel/qwebchannel.js");
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 }  // namespace
 
@@ -72,14 +88,17 @@ DetailsPart::DetailsPart(Client& client, QTabWidget& pages, int index)
     const QUrl ownPage =
         QUrl::fromLocalFile(q((client.profile().programDir() / "cache" / "post.html").string()));
     auto* page = new DetailsPage(ownPage, *this, view_);
+    auto* channel = new QWebChannel(page);
+    channel->registerObject("page", new ClickChannel(*this, channel));
+    page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
     QWebEngineScript bridge;
     bridge.setName(kBridgeName);
-    bridge.setSourceCode(kBridgeScript);
+    bridge.setSourceCode(webChannelScript() + kBridgeScript);
     bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
     bridge.setWorldId(QWebEngineScript::ApplicationWorld);
     page->scripts().insert(bridge);
-    // Avatars and the post's picture live on the web; the page itself is composed here with
-    // every member text escaped, so letting it show remote pictures is safe.
+    // Avatars and the post's picture live on the web; the page is composed here with every
+    // member text escaped and a policy that runs only our own scripts.
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     view_->setPage(page);
     pages_.insertTab(index_, view_, "Postinformatie");
@@ -87,25 +106,27 @@ DetailsPart::DetailsPart(Client& client, QTabWidget& pages, int index)
     pages_.tabBar()->installEventFilter(this);
 
     Activity& activity = client_.activity();
-    connect(view_, &QWebEngineView::loadStarted, this, [&activity] { activity.pageLoading = true; });
-    connect(view_, &QWebEngineView::loadFinished, this, [&activity] { activity.pageLoading = false; });
+    connect(view_, &QWebEngineView::loadStarted, this,
+            [&activity] { activity.pageLoading = true; });
+    connect(view_, &QWebEngineView::loadFinished, this, [this, &activity](bool ok) {
+        activity.pageLoading = false;
+        if (ok) view_->setFocus();  // the keyboard scrolls the page at once
+    });
     client_.openPost().showPage = [this] { showPost(); };
     PageCommands& commands = client_.pageCommands();
     commands.recompose = [this] { showPost("forumtab"); };
-    connect(this, &DetailsPart::pageCommand, this, [this, &activity](const QString& command) {
-        if (command == "switch" && activity.pageLoading) view_->stop();
-        // TODO page: the post of the page the click came from.
-        client_.pageCommands().run("#" + command.toStdString(),
-                                   client_.openPost().CurrentPost().ID);
+    connect(this, &DetailsPart::pageCommand, this, [this, &activity](const QString& address) {
+        if (address == "#switch" && activity.pageLoading) view_->stop();
+        client_.pageCommands().run(address.toStdString(), shownPost_);
     });
     connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
         client_.ui().setStatusText(commandHint(url.toStdString()));
     });
 }
 
-void DetailsPart::externalLink(const QString& url) {
-    // TODO page: the post of the page the click came from.
-    client_.pageCommands().run(url.toStdString(), client_.openPost().CurrentPost().ID);
+void DetailsPart::pageClicked(const QString& mark, const QString& address) {
+    if (mark.isEmpty() || mark != shownMark_) return;  // a page that is gone, or not ours
+    emit pageCommand(address);
 }
 
 void DetailsPart::showPost(const std::string& jumpTarget) {
@@ -117,7 +138,9 @@ void DetailsPart::showPost(const std::string& jumpTarget) {
         pages_.setCurrentIndex(index_);
     }
     if (!file) return;  // the previous page stays
-    view_->setUrl(QUrl::fromLocalFile(q(file->string())));
+    shownMark_ = QString::number(file->mark);
+    shownPost_ = file->post;
+    view_->setUrl(QUrl::fromLocalFile(q(file->file.string())));
     pages_.setCurrentIndex(index_);
 }
 
@@ -134,3 +157,5 @@ bool DetailsPart::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace pzr
+
+#include "details_part.moc"

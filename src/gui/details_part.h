@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <cstdint>
 
 class QTabWidget;
 class QWebEngineView;
@@ -11,9 +12,14 @@ namespace pzr {
 class Client;
 
 // The "Postinformatie" tab: the open post's page in a browser view. It shows the composed
-// page, hides itself on a right click on the tab row, hands the commands of the page's
-// links to the page commands and its web links to the user's browser, and shows a hint
-// for a hovered link. Nothing but our own composed page ever loads here.
+// page, hides itself on a right click on the tab row, hands the links the member clicks
+// to the page commands (web links to the user's browser), and shows a hint for a hovered
+// link. Nothing but our own composed page ever loads here.
+//
+// Clicks reach the program only through a script in an isolated world of the page (its
+// own scripts cannot see it or its channel) that forwards the member's own clicks on
+// links, with the mark of the page they were made in: a click in a page that is being
+// replaced, or in a page of another post than the open one, runs nothing.
 class DetailsPart : public QObject {
     Q_OBJECT
 public:
@@ -23,12 +29,15 @@ public:
     QWebEngineView* view() const { return view_; }
     // The page of the open post, composed again and shown; `jumpTarget` is scrolled to.
     void showPost(const std::string& jumpTarget = "");
-    // A web link clicked in our page: to the user's browser (or a notice while loading).
-    void externalLink(const QString& url);
+    // A link the member clicked in the page marked `mark`: its fragment ("#command") or
+    // its web address.
+    void pageClicked(const QString& mark, const QString& address);
 
 signals:
-    // A command link of our own page was clicked (its fragment).
+    // A command the member's click let through to the page commands.
     void pageCommand(const QString& command);
+    // What scripts in the page wrote to the console, refusals of the page's policy too.
+    void pageConsoleMessage(const QString& message);
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,6 +46,8 @@ private:
     QTabWidget& pages_;
     int index_;
     QWebEngineView* view_;
+    QString shownMark_;      // the mark of the page composed last
+    int32_t shownPost_ = 0;  // and the post it shows
 };
 
 }  // namespace pzr

@@ -33,7 +33,7 @@ TEST(OpenPostOnline, DetailsAndTracksComeFromTheService) {
         post.DownloadPostInfo(id, false);
         if (post.CurrentPost().ID != id) continue;  // no such post on the service
         const Rec_Static& s = post.CurrentStatic();
-        EXPECT_NE(s.Des.find("<br>\n"), std::string::npos) << id;
+        EXPECT_NE(s.Des.find("\r\n"), std::string::npos) << id;  // line ends as sent
         if (s.FType == "5") {
             sawAudio = true;
             EXPECT_EQ(post.TrackTitles().size(), size_t(S2I(s.Files))) << id;

@@ -249,6 +249,7 @@ TEST_F(Online, ArgumentsThatAreNotWhatTheCommandTakesRunNothing) {
         std::string request;
     } good[] = {
         {"infoJan%20de%20Vries", {"profile Jan de Vries"}, ""},
+        {"infoJos%E9", {"profile Jos\xC3\xA9"}, ""},  // the code page of the page's links
         {"pzrmailJan", {"mail Jan"}, ""},
         {"autotagBlu-ray", {"autotag Blu-ray"}, ""},
         {"warn77", {"warn 77"}, ""},

@@ -1146,6 +1146,13 @@ std::vector<std::string> pageProblems(std::string_view page, const PageRules& ru
                 add(t.line, "<meta http-equiv=\"refresh\"> navigates the page");
             } else if (!charsetOf(t).empty()) {
                 if (++charsets > 1) add(t.line, "a second charset <meta>");
+            } else if (const std::string* name = t.attribute("name");
+                       !equiv && name && *name == "pzr-page") {
+                // The page's mark: which composition a click was made in.
+                const std::string* content = t.attribute("content");
+                if (!content || content->empty() ||
+                    content->find_first_not_of("0123456789") != std::string::npos)
+                    add(t.line, "the page mark is not a number");
             } else {
                 add(t.line, "<meta> that is neither the policy nor the charset: " +
                                 (equiv ? "http-equiv=" + excerpt(*equiv) : "other"));

@@ -34,45 +34,12 @@
 #include "support/devserver_process.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
+#include "support/window_fixture.h"
 
 using namespace pzr;
 
-namespace {
-
-// A program folder laid out like build/dist (pictures, language, newsgroups) for one
-// member, in an isolated home.
-struct ProgramFolder {
-    test::IsolatedHome home;
-    test::TempDir dir;
-    explicit ProgramFolder(const std::string& user = "ida", bool withLanguage = true) {
-        const std::filesystem::path dist = PZR_DIST_DIR;
-        for (const char* sub : {"cache", "live"})
-            std::filesystem::copy(dist / sub, dir / sub, std::filesystem::copy_options::recursive);
-        if (withLanguage)
-            std::filesystem::copy(dist / "languages", dir / "languages",
-                                  std::filesystem::copy_options::recursive);
-        std::filesystem::create_directories(dir / "profiles");
-        std::filesystem::copy_file(dist / "profiles" / "default.grps",
-                                   dir / "profiles" / "default.grps");
-        if (!user.empty()) std::ofstream(dir / "PZR.pzr") << "[Settings]\nProfile=" << user << "\n";
-        // The tips window stays closed in tests.
-        std::ofstream(dir.path() / (profileFileStem(user.empty() ? "x" : user) + ".pzr"))
-            << "[Config]\nShowDidYouKnow=0\nDoNotRegister=1\n[Login]\nUsername=" << user
-            << "\nPassword=geheim\n";
-        ::setenv("PZR_HOME", dir.path().c_str(), 1);
-    }
-};
-
-// The stand-in service that knows this test program's build, as the window's service.
-std::unique_ptr<test::RunningDevServer> windowService(int posts) {
-    auto server = std::make_unique<test::RunningDevServer>(std::vector<std::string>{
-        "--app-hash", md5FileHex("/proc/self/exe").value_or(""), "--posts", std::to_string(posts)});
-    for (const char* v : {"PZR_SERVICE_URL", "PZR_STATIC_URL"})
-        ::setenv(v, server->url().c_str(), 1);
-    return server;
-}
-
-}  // namespace
+using test::ProgramFolder;
+using test::windowService;
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -353,12 +320,9 @@ void MainWindowTest::aPostOpensInTheDetailsTab() {
     QVERIFY(view->url().toLocalFile().endsWith("cache/post.html"));
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);
     QVERIFY(loaded.wait(20000));
-    // A command link reaches the program and moves nothing; a page elsewhere is refused.
-    QSignalSpy commands(&w.details(), &DetailsPart::pageCommand);
-    view->page()->runJavaScript("document.querySelector('a[href=\"#dllist\"]').click();"
-                                "location.href = 'https://example.org/';");
-    QTRY_COMPARE_WITH_TIMEOUT(commands.count(), 1, 10000);
-    QCOMPARE(commands.at(0).at(0).toString(), QStringLiteral("dllist"));
+    // The page has the keyboard once loaded; a page elsewhere is refused.
+    QTRY_VERIFY(w.focusWidget() == view->focusProxy() || w.focusWidget() == view);
+    view->page()->runJavaScript("location.href = 'https://example.org/';");
     QTest::qWait(300);
     QVERIFY(view->url().toLocalFile().endsWith("cache/post.html"));
     // A right click on the tab row puts it away.
@@ -446,6 +410,29 @@ void MainWindowTest::pageLinksRunCommandsOnlyFromOurOwnPage() {
         QTest::qWait(150);
     }
     QVERIFY(statusShows(" Voeg/verwijder deze spot van de watchlist .."));
+
+    // Script in the page (as if injected) tries every way to run a command: none runs.
+    QSignalSpy commands(&w.details(), &DetailsPart::pageCommand);
+    QVariant reach;
+    view->page()->runJavaScript(
+        "var a = document.querySelector('a[href=\"#dllist\"]');"
+        "var tries = [function () { a.click(); },"
+        " function () { a.dispatchEvent(new MouseEvent('click', {bubbles: true, view: window})); },"
+        " function () { console.info('pzr-command:dllist'); },"
+        " function () { eval(\"console.info('pzr-command:dllist')\\n//# sourceURL=userscript:pzrclicks\"); },"
+        " function () { location.hash = '#dllist'; },"
+        " function () { location.href = location.href.split('#')[0] + '#dllist'; },"
+        " function () { qt.webChannelTransport.send('{}'); }];"
+        "tries.forEach(function (t) { try { t(); } catch (e) {} });"
+        "[typeof qt, typeof QWebChannel]",
+        [&](const QVariant& v) { reach = v; });
+    QTRY_VERIFY_WITH_TIMEOUT(reach.isValid(), 10000);
+    QCOMPARE(reach.toStringList(), (QStringList{"undefined", "undefined"}));  // no way to the channel
+    QTest::qWait(1000);
+    QCOMPARE(commands.count(), 0);
+    QVERIFY(!w.client().watchlist().contains(id));
+
+    // The member's own click does run it.
     QTest::mouseClick(surface, Qt::LeftButton, {}, button);
     QTRY_VERIFY_WITH_TIMEOUT(w.client().watchlist().contains(id), 10000);
 

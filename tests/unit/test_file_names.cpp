@@ -36,10 +36,10 @@ TEST(FileNames, TrackRowsAreShadedFromTheFirstAndGroupsAreNamed) {
     const FileNaming naming{"3", "1", &tracks};
     std::vector<bool> shaded;
     for (int i = 0; i < 3; ++i)
-        shaded.push_back(MakeFileStatus(i % 2 == 1, "x", 5, i, "/c", naming).find("#EEEEEE") !=
+        shaded.push_back(MakeFileStatus(i % 2 == 1, "x", 5, i, folderAddress("/c"), naming).str().find("#EEEEEE") !=
                          std::string::npos);
     EXPECT_EQ(shaded, (std::vector<bool>{true, false, true}));
-    EXPECT_NE(MakeFileStatus(true, "x", 5, 1, "/c", naming).find(">Twee<"), std::string::npos);
+    EXPECT_NE(MakeFileStatus(true, "x", 5, 1, folderAddress("/c"), naming).str().find(">Twee<"), std::string::npos);
 
     const std::vector<GroupEntry> table{{"1", "alt.binaries.x"}, {"12", "alt.binaries.y"}};
     EXPECT_EQ(ParseGroups("12|1|99", table),

@@ -7,8 +7,13 @@ using namespace pzr;
 
 namespace {
 
-const MarkupOptions kSmileysOn{"/pzr/cache/images", true};
-const std::string kSmile = "<img alt=\"smile\" border=0 src=\"/pzr/cache/images/smile.gif\">";
+const MarkupOptions kSmileysOn{folderAddress("/pzr/cache/images"), true};
+const std::string kSmile =
+    "<img alt=\"smile\" border=0 src=\"file:///pzr/cache/images/smile.gif\">";
+
+std::string markup(std::string_view text, const MarkupOptions& o = kSmileysOn) {
+    return UBBParse(text, o).str();
+}
 
 }  // namespace
 
@@ -21,7 +26,7 @@ TEST(Markup, UBBParse) {
         {"a [img=smile] b", "a " + kSmile + " b"},
         {"[img= smile ]", kSmile},
         {"[img=sm ile][img=a.b][img=../x][img=smile]", kSmile},  // each judged on its own
-        {"[img=smile", "[img=smile"},                           // no "]": left, and all after it
+        {"[img=smile", "[img=smile"},                            // no "]": left, and all after it
         {"[img=smile [img=smile]", ""},  // the first "]" closes the first tag: not a name
         {"zie [pzr]123[/pzr]",
          "zie <a href=\"#post123\">123 <img src=\"icon_pzr.gif\" border=0></a>"},
@@ -31,21 +36,26 @@ TEST(Markup, UBBParse) {
          "<div class=\"quotehdr\">Quote <b>Jan</b></div><div class=\"quote\">hoi</div>"},
         {"[QUOTE]x[/Quote]", "<div class=\"quote\">x</div>"},
         {"[quote=Jan", "[quote=Jan"},
-        {"&amp; <b> blijft", "&amp; <b> blijft"},  // nothing else is changed
+        {"[quote=\"><i>]x",
+         "<div class=\"quotehdr\">Quote <b>&quot;&gt;&lt;i&gt;</b></div>"
+         "<div class=\"quote\">x"},
+        {"[b[b]]", "[b<b>]"},
+        {"&amp; <b> blijft", "&amp; &lt;b&gt; blijft"},  // text between tags is text
+        {"a\r\nb<br />c", "a<br>\nb<br />c"},
     };
-    for (const Case& c : cases) EXPECT_EQ(UBBParse(c.in, kSmileysOn), c.out) << c.in;
-    EXPECT_EQ(UBBParse("a [img=smile] [B]b[/B]", {"/x", false}), "a  <b>b</b>");
+    for (const Case& c : cases) EXPECT_EQ(markup(c.in), c.out) << c.in;
+    EXPECT_EQ(markup("a [img=smile] [B]b[/B]", {folderAddress("/x"), false}), "a  <b>b</b>");
 }
 
-TEST(Markup, MemberTextIsEscapedBeforeMarkup) {
+TEST(Markup, MemberTextIsEscapedAroundTheTags) {
     const std::string typed = "<script>alert('x')</script> [quote=\"><img onerror=x>]t";
-    const std::string page = UBBParse(escapeMemberText(typed), kSmileysOn);
+    const std::string page = markup(typed);
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("<img onerror"), std::string::npos);
-    EXPECT_EQ(escapeMemberText("Tom &amp; Jerry \"'"), "Tom &amp; Jerry &quot;&#039;");
+    EXPECT_EQ(htmlText("Tom &amp; Jerry \"'").str(), "Tom &amp; Jerry &quot;&#039;");
     // A program folder with a quote in its name cannot end the attribute.
-    EXPECT_EQ(UBBParse("[img=a]", {"/tmp/x\"y", true}),
-              "<img alt=\"a\" border=0 src=\"/tmp/x&quot;y/a.gif\">");
+    EXPECT_EQ(markup("[img=a]", {folderAddress("/tmp/x\"y"), true}),
+              "<img alt=\"a\" border=0 src=\"file:///tmp/x%22y/a.gif\">");
 }
 
 TEST(Markup, TextHelpers) {

@@ -86,7 +86,7 @@ TEST(OpenPost, SecondOpeningReadsTheCacheAndAsksOnlyForComments) {
     f.post->DownloadPostInfo(5, false);
     EXPECT_EQ(f.pages, 3);
     EXPECT_TRUE(f.post->forum().comments.empty());
-    EXPECT_EQ(f.post->CurrentStatic().Des, "regel<br>\ntwee &lt;b&gt;");  // escaped, then <br>
+    EXPECT_EQ(f.post->CurrentStatic().Des, "regel\r\ntwee <b>");  // as sent; the page escapes
     EXPECT_EQ(f.post->CurrentStatic().Files, "12");
     EXPECT_FALSE(f.activity.postBusy);
 }
@@ -126,9 +126,23 @@ TEST(OpenPost, OpeningsThatShowNoPage) {
     EXPECT_EQ(f.pages, 0);
     EXPECT_EQ(f.asked.size(), 4u);  // no comments asked after either
 
+    // Replies that are not the details document: no page, no cache row, and a notice.
+    for (const char* reply : {"niet xml", "<html><body>storing</body></html>", "<Root/>"}) {
+        f.replies["xml-posts.php"] = reply;
+        f.ui.notices.clear();
+        f.post->DownloadPostInfo(8, false);
+        EXPECT_EQ(f.pages, 0) << reply;
+        ASSERT_EQ(f.ui.notices.size(), 1u) << reply;
+        EXPECT_EQ(f.ui.notices[0].second, kUnreadableDetails);
+    }
+    f.tables.StaticPostsDb.open();
+    EXPECT_FALSE(f.tables.StaticPostsDb.findRow("ID", "8").has_value());
+    f.tables.StaticPostsDb.close();
+    f.asked.clear();
+
     f.post->DownloadPostInfo(99, false);  // not in the store, nor found by the lookup
     EXPECT_EQ(f.lookedUp, 1);
-    EXPECT_EQ(f.asked.size(), 4u);
+    EXPECT_TRUE(f.asked.empty());
     EXPECT_EQ(f.post->CurrentPost().ID, 8);  // nothing of 99 mixed in
     EXPECT_FALSE(f.activity.postBusy);
 }
