@@ -39,8 +39,8 @@ std::optional<PacketFault::Kind> faultKind(std::string_view name) {
     return std::nullopt;
 }
 
-// One forced reply from the query of "next": match, body, status, delay_ms, gzip,
-// truncate, hang, packet (with child and at).
+// One forced reply from the query of "next": match, body, status, delay_ms, trickle_ms,
+// gzip, truncate, hang, packet (with child and at).
 Reply queueNext(const Target& target, const std::string* posted, ControlState& state) {
     ForcedReply r;
     if (posted) r.body = *posted;
@@ -50,10 +50,10 @@ Reply queueNext(const Target& target, const std::string* posted, ControlState& s
             r.match = value;
         } else if (key == "body") {
             r.body = value;
-        } else if (key == "status" || key == "delay_ms") {
+        } else if (key == "status" || key == "delay_ms" || key == "trickle_ms") {
             auto v = key == "status" ? number(value, 100, 599) : number(value, 0, kMaxDelayMs);
             if (!v) return bad("bad value of " + key);
-            (key == "status" ? r.status : r.delayMs) = int(*v);
+            (key == "status" ? r.status : key == "delay_ms" ? r.delayMs : r.trickleMs) = int(*v);
         } else if (key == "gzip" || key == "truncate" || key == "hang") {
             auto v = number(value, 0, 1);
             if (!v) return bad(key + " takes 0 or 1");
@@ -171,13 +171,15 @@ Reply packetsCommand(const Target& target, const ControlContext& c) {
 Reply commentCommand(std::string_view name, const Target& target, const ControlContext& c) {
     const int64_t now = int64_t(std::time(nullptr));
     if (name == "add-comment") {
-        if (auto error = badParams(target, {"post", "author", "body", "reply"}, {"post", "author", "body"}))
+        if (auto error =
+                badParams(target, {"post", "author", "body", "reply"}, {"post", "author", "body"}))
             return *error;
         auto post = number(*target.param("post"), 1, INT64_MAX);
         auto reply = number(target.param("reply") ? *target.param("reply") : "0", 0, INT64_MAX);
         auto author = text(*target.param("author"));
         auto body = text(*target.param("body"));
-        if (!post || !reply || !author || !body) return bad("bad value of post, reply, author or body");
+        if (!post || !reply || !author || !body)
+            return bad("bad value of post, reply, author or body");
         auto messId = addComment(c.db, *post, *author, *body, *reply, now);
         if (!messId) return notFound("no post " + std::to_string(*post));
         return lines({*messId});

@@ -32,6 +32,7 @@ struct ForcedReply {
     bool gzip = false;      // body gzip-compressed, "Content-Encoding: gzip"
     bool truncate = false;  // full Content-Length, connection closed after half the body
     bool hang = false;      // no answer until the server stops
+    int trickleMs = 0;      // the body one byte at a time, this long apart
     PacketFault packet;     // static files only
 };
 

@@ -40,13 +40,18 @@ void send(httplib::Response& res, Reply reply, const ForcedReply& how) {
     }
     auto data = std::make_shared<const std::string>(std::move(body));
     size_t end = how.truncate ? data->size() / 2 : data->size();
-    res.set_content_provider(data->size(), reply.contentType,
-                             [data, end](size_t offset, size_t length, httplib::DataSink& sink) {
-                                 if (offset >= end)
-                                     return false;  // the library then closes the connection
-                                 return sink.write(data->data() + offset,
-                                                   std::min(length, end - offset));
-                             });
+    const auto trickle = std::chrono::milliseconds(how.trickleMs);
+    res.set_content_provider(
+        data->size(), reply.contentType,
+        [data, end, trickle](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (offset >= end) return false;  // the library then closes the connection
+            if (trickle.count() > 0) {
+                // A byte now and then: never idle long enough for a read time-out.
+                std::this_thread::sleep_for(trickle);
+                length = 1;
+            }
+            return sink.write(data->data() + offset, std::min(length, end - offset));
+        });
 }
 
 // Tabs and line breaks would break the log's columns.

@@ -1,5 +1,7 @@
 #include "base/xml_text.h"
 
+#include <algorithm>
+
 #include "base/codec.h"
 #include "base/text.h"
 
@@ -31,6 +33,46 @@ bool xmlNeedsConversion(std::string_view bytes) {
 
 std::string xmlToUtf8(std::string_view bytes) {
     return xmlNeedsConversion(bytes) ? cp1252ToUtf8(bytes) : std::string(bytes);
+}
+
+namespace {
+
+// Every element starts with "<", and one holds at most two of them: more than twice the
+// limit is refused before a document of them is built.
+bool fewEnoughTags(std::string_view text, size_t maxElements) {
+    return size_t(std::count(text.begin(), text.end(), '<')) <= 2 * maxElements + 16;
+}
+
+bool withinElements(const pugi::xml_document& doc, size_t maxElements) {
+    size_t count = 0;
+    for (pugi::xml_node n = doc.first_child(); n;) {
+        if (n.type() == pugi::node_element && ++count > maxElements) return false;
+        if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && !n.next_sibling()) n = n.parent();
+        if (n) n = n.next_sibling();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool loadXml(pugi::xml_document& doc, std::string_view reply, unsigned options,
+             size_t maxElements) {
+    const std::string text = xmlToUtf8(reply);
+    return fewEnoughTags(text, maxElements) &&
+           doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8) &&
+           withinElements(doc, maxElements);
+}
+
+bool loadXmlInPlace(pugi::xml_document& doc, std::string& text, unsigned options,
+                    size_t maxElements) {
+    if (xmlNeedsConversion(text)) text = xmlToUtf8(text);
+    return fewEnoughTags(text, maxElements) &&
+           doc.load_buffer_inplace(text.data(), text.size(), options, pugi::encoding_utf8) &&
+           withinElements(doc, maxElements);
 }
 
 }  // namespace pzr

@@ -87,11 +87,11 @@ const std::string& CommentChange::operator[](std::string_view name) const {
 }
 
 std::optional<std::vector<CommentChange>> parseCommentReply(std::string_view xml) {
-    const std::string text = xmlToUtf8(xml);
+    // Every comment of a busy post, some ten fields each, with room to spare.
+    constexpr size_t kMaxElements = 100000;
     pugi::xml_document doc;
     // Line ends stay as sent: the page turns CR LF into line breaks.
-    if (!doc.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_eol,
-                         pugi::encoding_utf8) ||
+    if (!loadXml(doc, xml, pugi::parse_default & ~pugi::parse_eol, kMaxElements) ||
         !doc.document_element())
         return std::nullopt;
     std::vector<CommentChange> changes;
@@ -111,8 +111,8 @@ std::string forumLastCheck(const CacheTable& forum, std::string_view postId) {
     return marker ? forum.value(*marker, "Stamp") : "0";
 }
 
-void loadCachedComments(const CacheTable& forum, const CacheTable& avatars,
-                        std::string_view postId, PostForum& out) {
+void loadCachedComments(const CacheTable& forum, const CacheTable& avatars, std::string_view postId,
+                        PostForum& out) {
     for (size_t r = 0; r < forum.rowCount(); ++r) {
         if (forum.value(r, "ID") != postId || forum.value(r, "MessID") == "0") continue;
         Rec_Forum f;
@@ -150,9 +150,9 @@ void applyCommentChanges(const std::vector<CommentChange>& changes, std::string_
                     if (f.Author == c["User"]) f.Kudos = c["Kudos"];
                 break;
             case 4:
-                out.state = PostState{c["BlockSize"], c["Pars"], S2I(c["ParType"]),
+                out.state = PostState{c["BlockSize"],   c["Pars"],       S2I(c["ParType"]),
                                       S2I(c["Locked"]), S2I(c["Block"]), c["Views"],
-                                      c["Kudos"], c["Reason"], c["Status"]};
+                                      c["Kudos"],       c["Reason"],     c["Status"]};
                 break;
             case 5:
                 out.RepostRequests.push_back({c["Name"], S2I(c["Stamp"]), S2I(c["N"]), 0});

@@ -33,11 +33,11 @@ std::string child(const pugi::xml_node& n, const char* name) {
 }  // namespace
 
 std::optional<StaticDetails> parseStaticDetails(std::string_view xml) {
-    const std::string text = xmlToUtf8(xml);
+    // Seven fields and the track titles of the longest album.
+    constexpr size_t kMaxElements = 20000;
     pugi::xml_document doc;
     // Line ends as sent: CR LF becomes a line break on the page.
-    if (!doc.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_eol,
-                         pugi::encoding_utf8))
+    if (!loadXml(doc, xml, pugi::parse_default & ~pugi::parse_eol, kMaxElements))
         return std::nullopt;
     const pugi::xml_node root = doc.document_element();
     if (!root) return std::nullopt;

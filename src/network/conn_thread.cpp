@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "base/version.h"
-#include "port/ui_port.h"
 #include "network/http.h"
+#include "port/ui_port.h"
 
 namespace pzr {
 
@@ -19,6 +19,7 @@ void TConnThread::run() {
     State = kRunning;
     Data.clear();
     failure.clear();
+    TooLarge = false;
     HttpGet req;
     req.url = URL;
     req.userAgent = std::string(kClientVersion) + " - " + AppHash;
@@ -28,9 +29,11 @@ void TConnThread::run() {
     req.password = AuthPassword;
     req.proxy = Proxy;
     req.saveTo = SaveTo;
+    req.limit = Limit;
     HttpResult res = httpGet(req);
     Data = std::move(res.body);
     failure = std::move(res.failure);
+    TooLarge = res.tooLarge;
     State = res.ok ? kDone : kFailed;  // last: the reader waits for it
 }
 void TConnThread::start(UiPort& ui, std::function<void(TConnThread&)> onDone) {

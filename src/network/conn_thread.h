@@ -26,7 +26,9 @@ public:
     std::string AppHash;  // empty for asynchronous requests: User-Agent "3.8.5 - "
     std::string SaveTo;   // when set, the body goes to this file instead of Data
     std::string Accept;   // the machine identity
+    ReplyLimit Limit;     // how much of the reply is taken, and for how long
 
+    bool TooLarge = false;  // the last reply passed its limit
     // Why the last request failed (for logs and tests; not shown to users).
     std::string failure;
 

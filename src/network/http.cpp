@@ -16,6 +16,7 @@ namespace pzr {
 namespace {
 
 std::atomic<int> gReadTimeoutMs{20000};
+std::atomic<int> gDeadlinePerMille{1000};
 
 void initCurlOnce() {
     static std::once_flag once;
@@ -28,16 +29,24 @@ using Clock = std::chrono::steady_clock;
 struct Transfer {
     std::string* body = nullptr;
     FILE* file = nullptr;  // when saving to a file
+    size_t maxBytes = 0;
+    size_t written = 0;  // decoded bytes taken
     bool writeFailed = false;
     bool tooLarge = false;
     curl_off_t lastBytes = -1;
     Clock::time_point lastProgress = Clock::now();
+    Clock::time_point deadline;
     bool timedOut = false;
 };
 
 size_t onBody(char* data, size_t size, size_t n, void* user) {
     auto* tr = static_cast<Transfer*>(user);
     const size_t len = size * n;
+    if (tr->written + len > tr->maxBytes) {
+        tr->tooLarge = true;
+        return 0;  // makes libcurl stop with an error
+    }
+    tr->written += len;
     if (tr->file) {
         if (std::fwrite(data, 1, len, tr->file) != len) {
             tr->writeFailed = true;
@@ -45,18 +54,24 @@ size_t onBody(char* data, size_t size, size_t n, void* user) {
         }
         return len;
     }
-    if (tr->body->size() + len > kMaxReplyBytes) {
-        tr->tooLarge = true;
-        return 0;
-    }
     tr->body->append(data, len);
     return len;
 }
 
-// libcurl has no idle read time-out: stop when nothing arrived for the time-out.
+// libcurl has no idle read time-out: stop when nothing arrived for the time-out, and
+// when the whole request outlasts its deadline (a server trickling a byte at a time).
+// The bytes received count against the limit before any decoding.
 int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t) {
     auto* tr = static_cast<Transfer*>(user);
     const auto now = Clock::now();
+    if (dlnow > 0 && size_t(dlnow) > tr->maxBytes) {
+        tr->tooLarge = true;
+        return 1;
+    }
+    if (now > tr->deadline) {
+        tr->timedOut = true;
+        return 1;
+    }
     if (dlnow != tr->lastBytes) {
         tr->lastBytes = dlnow;
         tr->lastProgress = now;
@@ -78,6 +93,10 @@ struct SlistFree {
 
 }  // namespace
 
+void setHttpDeadlineScale(int perMille) {
+    gDeadlinePerMille = perMille;
+}
+
 void setHttpReadTimeoutMs(int ms) {
     gReadTimeoutMs = ms;
 }
@@ -96,6 +115,9 @@ HttpResult httpGet(const HttpGet& req) {
     CURL* c = curl.get();
     Transfer tr;
     tr.body = &res.body;
+    tr.maxBytes = req.limit.bytes;
+    tr.deadline = Clock::now() + std::chrono::milliseconds(int64_t(req.limit.deadlineMs) *
+                                                           gDeadlinePerMille.load() / 1000);
 
     std::unique_ptr<curl_slist, SlistFree> headers;
     auto add = [&](const std::string& h) {
@@ -111,6 +133,7 @@ HttpResult httpGet(const HttpGet& req) {
               set(CURLOPT_HTTPHEADER, headers.get()) &&
               set(CURLOPT_USERAGENT, req.userAgent.c_str()) &&
               set(CURLOPT_CONNECTTIMEOUT_MS, long(gReadTimeoutMs.load())) &&
+              set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(req.limit.bytes)) &&
               set(CURLOPT_WRITEFUNCTION, onBody) && set(CURLOPT_WRITEDATA, &tr) &&
               set(CURLOPT_NOPROGRESS, 0L) && set(CURLOPT_XFERINFOFUNCTION, onProgress) &&
               set(CURLOPT_XFERINFODATA, &tr) &&
@@ -156,7 +179,9 @@ HttpResult httpGet(const HttpGet& req) {
         res.ok = res.ok && saved && std::rename(partFile.c_str(), req.saveTo.c_str()) == 0;
         if (!res.ok) std::remove(partFile.c_str());
     }
+    if (rc == CURLE_FILESIZE_EXCEEDED) tr.tooLarge = true;  // told by Content-Length
     if (!res.ok) {
+        res.tooLarge = tr.tooLarge;
         res.connectionFailed =
             !tr.writeFailed && !tr.tooLarge && (res.status == 0 || res.status >= 500);
         if (tr.timedOut)

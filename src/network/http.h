@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace pzr {
@@ -15,8 +16,16 @@ struct HttpProxy {
 // The one place the account's proxy settings become request settings.
 HttpProxy proxyOf(const PZR_Connection& connection);
 
+// How much of a reply the client takes: bytes as received and after any decoding
+// (gzip included), and the time the whole request may take besides the idle time-out.
+struct ReplyLimit {
+    size_t bytes = 1u << 20;
+    int deadlineMs = 120000;
+};
+
 // One HTTP GET as every worker of the client makes it: gzip decoding, no redirects,
-// an idle read time-out, the proxy set explicitly (none from the environment).
+// an idle read time-out and an overall deadline, a size limit, the proxy set explicitly
+// (none from the environment).
 struct HttpGet {
     std::string url;
     std::string userAgent;
@@ -25,6 +34,7 @@ struct HttpGet {
     std::string username, password;
     HttpProxy proxy;
     std::string saveTo;  // when set, the body goes to this file (whole or not at all)
+    ReplyLimit limit;
 };
 
 struct HttpResult {
@@ -35,6 +45,7 @@ struct HttpResult {
     // The answer never came or came broken (refused, time-out, cut off, 5xx): worth
     // trying again later, unlike a definite answer such as 404 or a local failure.
     bool connectionFailed = false;
+    bool tooLarge = false;  // the reply passed its limit: nothing of it is kept
 };
 
 HttpResult httpGet(const HttpGet& req);
@@ -43,8 +54,7 @@ HttpResult httpGet(const HttpGet& req);
 void setHttpReadTimeoutMs(int ms);
 int httpReadTimeoutMs();
 
-// In-memory replies larger than this fail, so a hostile server cannot exhaust memory;
-// downloads saved to a file are not limited.
-constexpr size_t kMaxReplyBytes = 256u << 20;
+// Scales every request's deadline (tests shorten it); 1000 is as given.
+void setHttpDeadlineScale(int perMille);
 
 }  // namespace pzr

@@ -1,11 +1,12 @@
 #include "network/request_layer.h"
 
-#include "port/activity.h"
 #include "base/codec.h"
 #include "base/text.h"
-#include "port/ui_port.h"
 #include "network/auth.h"
 #include "network/hosts.h"
+#include "network/reply_limits.h"
+#include "port/activity.h"
+#include "port/ui_port.h"
 #include "profile/settings.h"
 
 namespace pzr {
@@ -39,6 +40,7 @@ std::shared_ptr<TConnThread> RequestLayer::makeWorker(const std::string& url,
     w->Username = connection_.Username;
     w->Proxy = proxyOf(connection_);
     w->Accept = machineId_;
+    w->Limit = replyLimitFor(url);
     return w;
 }
 
@@ -61,6 +63,11 @@ std::string RequestLayer::GetData(const std::string& url) {
     worker->start(ui_, nullptr);
     while (worker->State == TConnThread::kRunning) ui_.processEvents();
     std::string reply = worker->State == TConnThread::kFailed ? "CONN_TIMEOUT" : worker->Data;
+    if (worker->TooLarge) {
+        // Not the line's fault: say what happened, keep nothing of it.
+        ui_.LiveTekst("error", kReplyTooLargeNotice);
+        reply = "ERROR";
+    }
     worker.reset();
 
     reply = applyReplyTokens(std::move(reply), ui_);

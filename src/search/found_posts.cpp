@@ -11,10 +11,11 @@
 namespace pzr {
 namespace {
 
+// A search answers at most a few thousand posts of some fifteen fields each.
+constexpr size_t kMaxSearchElements = 200000;
+
 bool parse(pugi::xml_document& doc, std::string_view xml) {
-    const std::string text = xmlToUtf8(xml);
-    return bool(doc.load_buffer(text.data(), text.size(), pugi::parse_default,
-                                pugi::encoding_utf8));
+    return loadXml(doc, xml, pugi::parse_default, kMaxSearchElements);
 }
 
 // The columns from the children of the same names; a missing one reads as empty.

@@ -39,20 +39,19 @@ constexpr std::array<PostField, 14> kPostFields{{{"PostID", true},
                                                  {"Tag", false}}};
 constexpr size_t kTagsField = 12;
 
-bool parse(pugi::xml_document& doc, std::string_view bytes) {
-    const std::string text = xmlToUtf8(bytes);
-    return doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-}
+// An index names every newsgroup (after a reset) and a few hundred packets.
+constexpr size_t kMaxIndexElements = 100000;
+// A big packet holds a thousand posts of fifteen fields, more when many share a time.
+constexpr size_t kMaxPacketElements = 400000;
 
 // Parses a document the caller owns, in place (packets are large: no copy); the texts
 // of the document point into `buffer` and live as long as it does.
 bool parseInPlace(pugi::xml_document& doc, std::string& buffer) {
-    if (xmlNeedsConversion(buffer)) buffer = cp1252ToUtf8(buffer);
     // Entities and character references only: packets have no line-end, comment or
     // processing-instruction content worth the work.
-    return doc.load_buffer_inplace(buffer.data(), buffer.size(),
-                                   pugi::parse_minimal | pugi::parse_escapes | pugi::parse_cdata,
-                                   pugi::encoding_utf8);
+    return loadXmlInPlace(doc, buffer,
+                          pugi::parse_minimal | pugi::parse_escapes | pugi::parse_cdata,
+                          kMaxPacketElements);
 }
 
 // The position of a post element's name in column order; `hint` is tried first, since
@@ -87,10 +86,24 @@ std::string ratingsURL() {
     return StaticURL() + "/3.8/ratings.pzr.gz";
 }
 
-UpdateIndex parseUpdateIndex(std::string_view reply) {
+bool isPacketName(std::string_view name, int64_t now) {
+    if (!isDigits(name, 12)) return false;
+    const int64_t stamp = S2I(name);
+    return stamp > 0 && stamp <= now + kPacketNameSlack;
+}
+
+std::vector<std::string> packetNames(std::string_view list) {
+    std::vector<std::string> out;
+    for (std::string& n : split(list, '|'))
+        if (!trimView(n).empty()) out.push_back(trim(n));
+    return out;
+}
+
+std::optional<UpdateIndex> parseUpdateIndex(std::string_view reply, int64_t now) {
     UpdateIndex idx;
     pugi::xml_document doc;
-    if (!parse(doc, reply)) return idx;
+    if (!loadXml(doc, reply, pugi::parse_default, kMaxIndexElements) || !doc.document_element())
+        return std::nullopt;
     forEachElement(doc.document_element(), [&](const pugi::xml_node& item) {
         switch (S2I(item.attribute("Code").value())) {
             case 4:
@@ -113,6 +126,10 @@ UpdateIndex parseUpdateIndex(std::string_view reply) {
         }
         return true;
     });
+    // A name becomes a path on the static host and then LastCheck: only a time stamp.
+    for (const std::string* list : {&idx.Chunks, &idx.BigChunks})
+        for (const std::string& name : packetNames(*list))
+            if (!isPacketName(name, now)) return std::nullopt;
     return idx;
 }
 
@@ -179,7 +196,7 @@ PacketWriter::PacketWriter(PostStore& store)
 PacketWriter::~PacketWriter() = default;
 
 PacketWriter::Outcome PacketWriter::applyPacket(std::string_view compressed) {
-    auto xml = inflateData(compressed);
+    auto xml = inflateData(compressed, kMaxPacketXmlBytes);
     if (!xml) return {false, 0, 0, "damaged compression"};
     return applyPacketBuffer(*xml);
 }

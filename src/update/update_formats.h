@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "network/http.h"
 #include "store/cache_tables.h"
 
 namespace pzr {
@@ -30,8 +31,17 @@ struct UpdateIndex {
     std::string BigChunks;  // code 8: big packet names
 };
 
-// Reads what can be read; an unreadable reply gives an empty index.
-UpdateIndex parseUpdateIndex(std::string_view reply);
+// A packet is named by the time stamp of its newest post: decimal digits, above 0 and at
+// most this long after the client's clock (which may be somewhat behind the service's).
+inline constexpr int64_t kPacketNameSlack = 7 * 86400;
+bool isPacketName(std::string_view name, int64_t now);
+
+// The names of a "|"-separated list, trimmed; empty parts are skipped.
+std::vector<std::string> packetNames(std::string_view list);
+
+// Reads the index; nullopt when it is not a well-formed document (or an overlong one),
+// or names a packet with anything but a packet name.
+std::optional<UpdateIndex> parseUpdateIndex(std::string_view reply, int64_t now);
 
 // Adds the index's newsgroups to GroupTable and to the newsgroup file (replacing rows
 // with the same identifier).
@@ -43,6 +53,13 @@ bool applyIndexGroups(const UpdateIndex& index, CacheTables& tables, UiPort& ui)
 // a packet of tiny elements takes up to about 16 times its text, so this keeps even
 // that near 1 GiB.
 inline constexpr size_t kMaxInflatedBytes = 64u << 20;
+// A packet holds at most a few thousand posts: a few MB of text.
+inline constexpr size_t kMaxPacketXmlBytes = 16u << 20;
+
+// What a packet and the ratings file may take as received, and how long: the largest
+// real one on a slow line, with room to spare.
+inline constexpr ReplyLimit kPacketLimit{8u << 20, 600000};
+inline constexpr ReplyLimit kRatingsLimit{32u << 20, 600000};
 
 // Inflates a packet or ratings body (zlib or gzip header); nullopt when it is damaged
 // or inflates to more than `limit` bytes.

@@ -2,13 +2,13 @@
 
 #include <random>
 
-#include "base/version.h"
-#include "port/activity.h"
 #include "base/clock.h"
 #include "base/ini.h"
 #include "base/text.h"
+#include "base/version.h"
 #include "network/http.h"
 #include "network/request_layer.h"
+#include "port/activity.h"
 #include "profile/profile.h"
 #include "store/cache_tables.h"
 #include "store/post_store.h"
@@ -70,10 +70,8 @@ const char* const kWaitingMessages[50] = {"Bezig met downloaden spotinformatie",
 namespace {
 
 std::deque<std::string> names(const std::string& text) {
-    std::deque<std::string> out;
-    for (std::string& n : split(text, '|'))
-        if (!trimView(n).empty()) out.push_back(trim(n));
-    return out;
+    const std::vector<std::string> list = packetNames(text);
+    return {list.begin(), list.end()};
 }
 
 int picture(int64_t position, int64_t maximum) {
@@ -155,8 +153,8 @@ bool UpdateRun::TriggerEvents() {
     s.Cutoff = s.LastCheck;  // what the previous update brought counts as seen from now on
     GetEvents();
     view_->setCaption(" DERo3 -- " + profile_.userName() + " -- " + online_ + " van de " + total_ +
-                     " leden online. Laatst bijgewerkt op " + localStamp("%d-%m-%Y") + ", " +
-                     localStamp("%H:%M") + ".");
+                      " leden online. Laatst bijgewerkt op " + localStamp("%d-%m-%Y") + ", " +
+                      localStamp("%H:%M") + ".");
     return true;
 }
 
@@ -177,7 +175,11 @@ void UpdateRun::GetEvents() {
     show();
     const std::string reply = requests_.GetData(indexURL(profile_.settings().LastCheck));
     ui_.hideLoading();
-    if (reply == "ERROR") {
+    const std::optional<UpdateIndex> index =
+        reply == "ERROR" || reply == "UNAUTH" ? std::nullopt : parseUpdateIndex(reply, now());
+    if (reply == "ERROR" || (!index && reply != "UNAUTH")) {
+        // Nothing of a broken index is used: no group, no packet, LastCheck as it was.
+        if (reply != "ERROR") ui_.LiveTekst("error", kUnreadableIndexNotice);
         summary_.indexFailed = true;
         ui_.setBrowsingEnabled(true);
         activity_.listBusy = false;
@@ -193,11 +195,10 @@ void UpdateRun::GetEvents() {
         end();
         return;
     }
-    const UpdateIndex index = parseUpdateIndex(reply);
-    if (index.hasCounts) online_ = index.online, total_ = index.total;
-    if (!index.groups.empty() && applyIndexGroups(index, tables_, ui_) && onNewGroups)
+    if (index->hasCounts) online_ = index->online, total_ = index->total;
+    if (!index->groups.empty() && applyIndexGroups(*index, tables_, ui_) && onNewGroups)
         onNewGroups();
-    DownloadChunks(index.Chunks, index.BigChunks);
+    DownloadChunks(index->Chunks, index->BigChunks);
 }
 
 void UpdateRun::DownloadChunks(const std::string& chunks, const std::string& bigChunks) {
@@ -248,6 +249,7 @@ void UpdateRun::startWorker(const std::string& url, const std::string& name, boo
     req.url = url;
     req.userAgent = kClientVersion;
     req.proxy = proxyOf(profile_.connection());
+    req.limit = ratings ? kRatingsLimit : kPacketLimit;
 
     auto post = ui_.uiPoster();
     std::weak_ptr<bool> alive = alive_;

@@ -37,6 +37,8 @@ inline constexpr char kUpdateBusyNotice[] =
 inline constexpr char kPacketsMissedNotice[] =
     "Niet alle pakketjes konden worden opgehaald. De volgende update haalt ze opnieuw op.";
 inline constexpr char kRatingsFailedNotice[] = "De ratings konden niet worden bijgewerkt.";
+inline constexpr char kUnreadableIndexNotice[] =
+    "De updategegevens van de server zijn onleesbaar. Er is niets bijgewerkt.";
 
 // The 50 texts shown while packets arrive.
 extern const char* const kWaitingMessages[50];

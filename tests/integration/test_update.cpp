@@ -8,21 +8,22 @@
 #include <set>
 #include <thread>
 
-#include "port/activity.h"
 #include "base/files.h"
 #include "base/ini.h"
 #include "base/md5.h"
 #include "network/http.h"
+#include "network/reply_limits.h"
 #include "network/request_layer.h"
+#include "port/activity.h"
 #include "profile/profile.h"
 #include "store/cache_tables.h"
 #include "store/maintenance.h"
 #include "store/post_store.h"
-#include "update/update_run.h"
 #include "support/compress.h"
 #include "support/devserver_process.h"
 #include "support/fake_ui.h"
 #include "support/store_checks.h"
+#include "update/update_run.h"
 
 using namespace pzr;
 
@@ -71,8 +72,7 @@ struct UpdateFixture : ::testing::Test {
         tables.setProfile(*profile);
         store.connect(profile->dataFile(".pzrdb"));
         requests = std::make_unique<RequestLayer>(ui, activity, profile->connection(),
-                                                  profile->settings(),
-                                                  kAppHash, md5Hex("machine"));
+                                                  profile->settings(), kAppHash, md5Hex("machine"));
         run = std::make_unique<UpdateRun>(*requests, store, tables, *profile, ui, activity);
         run->attachView(&view);
         run->onNewGroups = [this] { view.calls.push_back("groups"); };
@@ -81,7 +81,10 @@ struct UpdateFixture : ::testing::Test {
         };
         run->pick = [](int) { return 0; };
     }
-    void TearDown() override { setHttpReadTimeoutMs(20000); }
+    void TearDown() override {
+        setHttpReadTimeoutMs(20000);
+        setHttpDeadlineScale(1000);
+    }
 
     bool update() {
         bool done = false;
@@ -229,7 +232,9 @@ TEST_F(UpdateFixture, BadIndexAndRatingsFilesEndCleanly) {
     profile->settings().LastCheck = S2I(newestPacket());
     server.forceBody("dit is geen XML", "match=/3.8.5/free/xml.php");
     ASSERT_TRUE(update());
-    EXPECT_EQ(view.calls.back(), "new");
+    EXPECT_TRUE(run->summary().indexFailed);
+    EXPECT_EQ(ui.notices.back(),
+              (std::pair<std::string, std::string>{"error", kUnreadableIndexNotice}));
 
     freshPackets(20);
     server.forceBody(test::compress("1-5*zonder streepje*2-3", true), "match=/3.8/ratings.pzr.gz");
@@ -238,6 +243,87 @@ TEST_F(UpdateFixture, BadIndexAndRatingsFilesEndCleanly) {
     EXPECT_EQ(ui.notices.back().first, "error");  // not reported as a success
     EXPECT_GT(profile->settings().RatingCheck, 0);
     EXPECT_EQ(integrity(), "ok");
+}
+
+// What a hostile or broken service answers for the index: nothing stored, no packet asked
+// for, LastCheck where it was, and the next update as good as ever.
+TEST_F(UpdateFixture, AHostileIndexStoresNothingAndTheNextUpdateStillWorks) {
+    const auto names = freshPackets(150);
+    const int64_t before = profile->settings().LastCheck;
+    const int64_t inFile = fileLastCheck();
+    const int64_t posts = count();
+    auto index = [](const std::string& chunks) {
+        return "<r><i Code=\"4\"><GroupID>77</GroupID><Name>alt.binaries.boef</Name></i>"
+               "<i Code=\"7\"><Chunks>" +
+               chunks + "</Chunks></i></r>";
+    };
+    std::string flood = "<r>";
+    for (int i = 0; i < 120000; ++i) flood += "<a/>";  // under the byte limit, not the count
+    const struct {
+        std::string body;
+        std::string options;
+        const char* notice;
+    } cases[] = {
+        {index("../../x/y?z=1&|" + names[0]), "", kUnreadableIndexNotice},
+        {index("9999999999999999999999"), "", kUnreadableIndexNotice},
+        {index(names[0] + "|" + std::to_string(std::time(nullptr) + 30 * 86400)), "",
+         kUnreadableIndexNotice},
+        {flood + "</r>", "", kUnreadableIndexNotice},
+        // A few kilobytes on the line that decode to more than an index may be.
+        {index(names[0]) + std::string(3 << 20, ' '), "&gzip=1", kReplyTooLargeNotice},
+        {index(names[0]) + std::string(3 << 20, ' '), "", kReplyTooLargeNotice},
+    };
+    for (const auto& c : cases) {
+        server.control("reset");
+        server.forceBody(c.body, "match=/3.8.5/free/xml.php" + c.options);
+        ASSERT_TRUE(update());
+        EXPECT_TRUE(run->summary().indexFailed) << c.body.substr(0, 80);
+        EXPECT_EQ(ui.notices.back(), (std::pair<std::string, std::string>{"error", c.notice}));
+        EXPECT_EQ(count(), posts);
+        EXPECT_EQ(profile->settings().LastCheck, before);
+        EXPECT_EQ(fileLastCheck(), inFile);
+        EXPECT_TRUE(fetched().empty());
+        EXPECT_TRUE(std::none_of(tables.GroupTable.begin(), tables.GroupTable.end(),
+                                 [](const GroupEntry& g) { return g.id == "77"; }));
+        EXPECT_FALSE(activity.listBusy);
+    }
+    ASSERT_TRUE(update());
+    EXPECT_EQ(count(), posts + 150);
+    EXPECT_EQ(profile->settings().LastCheck, S2I(names.back()));
+}
+
+// A packet may not be larger than any real one, as sent or inflated: it is skipped, as a
+// damaged one is, and the others are applied.
+TEST_F(UpdateFixture, OversizedPacketsAreSkippedWithNothingOfThemStored) {
+    const auto names = freshPackets(300);  // three packets of 100
+    ASSERT_EQ(names.size(), 3u);
+    const int64_t posts = count();
+    server.forceBody(test::compress(std::string(20 << 20, 'a'), true),
+                     "match=/3.8/dumps/" + names[0]);
+    server.forceBody(std::string(9 << 20, 'x'), "match=/3.8/dumps/" + names[1]);
+    ASSERT_TRUE(update());
+    EXPECT_EQ(run->summary().packetsSkipped, 2);
+    EXPECT_EQ(count(), posts + 100);
+    EXPECT_EQ(profile->settings().LastCheck, S2I(names.back()));
+    EXPECT_EQ(integrity(), "ok");
+}
+
+// A server that sends a byte now and then never lets the idle time-out strike; the
+// request's deadline does, on the path of a time-out, and the next update works.
+TEST_F(UpdateFixture, ATricklingServerMeetsTheDeadline) {
+    const auto names = freshPackets(100);
+    const int64_t before = profile->settings().LastCheck;
+    setHttpDeadlineScale(10);  // the index's two minutes become 1.2 s
+    server.forceBody("<r><i Code=\"7\"><Chunks>" + names[0] + "</Chunks></i></r>",
+                     "match=/3.8.5/free/xml.php&trickle_ms=200");
+    ASSERT_TRUE(update());
+    EXPECT_TRUE(run->summary().indexFailed);
+    EXPECT_EQ(ui.notices.back(),
+              (std::pair<std::string, std::string>{"error", kNoConnectionNotice}));
+    EXPECT_EQ(profile->settings().LastCheck, before);
+    setHttpDeadlineScale(1000);
+    ASSERT_TRUE(update());
+    EXPECT_EQ(profile->settings().LastCheck, S2I(names.back()));
 }
 
 TEST_F(UpdateFixture, ARefusedLoginOrFailedIndexEndsWithControlsBack) {

@@ -3,11 +3,11 @@
 #include <fstream>
 
 #include "store/post_store.h"
-#include "update/update_formats.h"
 #include "support/compress.h"
 #include "support/fake_ui.h"
 #include "support/store_checks.h"
 #include "support/temp_dir.h"
+#include "update/update_formats.h"
 
 using namespace pzr;
 
@@ -54,6 +54,8 @@ struct PacketStore : ::testing::Test {
     std::string integrity() { return test::integrityCheck(store); }
 };
 
+constexpr int64_t kNow = 1800000000;
+
 }  // namespace
 
 TEST(UpdateIndex, ReadsItemsByPositionAndCode) {
@@ -68,7 +70,7 @@ TEST(UpdateIndex, ReadsItemsByPositionAndCode) {
         "<i Code=\"99\"><Chunks>nope</Chunks></i>"
         "<i Code=\"7\"><Chunks><![CDATA[100|200]]></Chunks></i>"
         "</root>";
-    UpdateIndex idx = parseUpdateIndex(xml);
+    const UpdateIndex idx = parseUpdateIndex(xml, kNow).value();
     ASSERT_EQ(idx.groups.size(), 2u);
     EXPECT_EQ(idx.groups[0].id, "12345");
     EXPECT_EQ(idx.groups[1].id, "9");
@@ -80,16 +82,40 @@ TEST(UpdateIndex, ReadsItemsByPositionAndCode) {
 }
 
 TEST(UpdateIndex, DecodesByTheDeclaredEncodingAndSurvivesGarbage) {
-    UpdateIndex idx = parseUpdateIndex(
-        "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r><i Code=\"4\"><GroupID>1</GroupID>"
-        "<Name>caf\xE9</Name></i></r>");
+    const UpdateIndex idx = parseUpdateIndex(
+                                "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r><i Code=\"4\">"
+                                "<GroupID>1</GroupID><Name>caf\xE9</Name></i></r>",
+                                kNow)
+                                .value();
     ASSERT_EQ(idx.groups.size(), 1u);
     EXPECT_EQ(idx.groups[0].name, "café");
 
-    for (const char* bad : {"", "ERROR", "<r><i Code=\"7\"><Chunks>1", "\x1f\x8b garbage"}) {
-        UpdateIndex e = parseUpdateIndex(bad);
-        EXPECT_TRUE(e.Chunks.empty() && e.BigChunks.empty() && e.groups.empty()) << bad;
-    }
+    for (const char* bad : {"", "ERROR", "<r><i Code=\"7\"><Chunks>1", "\x1f\x8b garbage"})
+        EXPECT_FALSE(parseUpdateIndex(bad, kNow).has_value()) << bad;
+}
+
+// A packet name becomes a path on the static host and then LastCheck: a time stamp only.
+TEST(UpdateIndex, PacketNamesAreTimeStampsOrTheIndexIsUnreadable) {
+    auto index = [](const std::string& chunks, const char* code = "7", const char* tag = "Chunks") {
+        return parseUpdateIndex(std::string("<r><i Code=\"4\"><GroupID>1</GroupID><Name>g</Name>"
+                                            "</i><i Code=\"") +
+                                    code + "\"><" + tag + ">" + chunks + "</" + tag + "></i></r>",
+                                kNow);
+    };
+    for (const std::string& good : {std::string("1|2"), std::string(" 100 | 200 |"),
+                                    std::to_string(kNow + kPacketNameSlack), std::string("")})
+        EXPECT_TRUE(index(good).has_value()) << good;
+    EXPECT_TRUE(index("1700000000", "8", "BigChunks").has_value());
+    for (const std::string& bad :
+         {std::string("../../x/y?z=1&|123"), std::string("9999999999999999999999"),
+          std::to_string(kNow + kPacketNameSlack + 1), std::string("0"), std::string("-5"),
+          std::string("12a"), std::string("1e9"), std::string("0x10"), std::string("1|%2e%2e")})
+        EXPECT_FALSE(index(bad).has_value()) << bad;
+    EXPECT_FALSE(index("1|2/3", "8", "BigChunks").has_value());
+    // A flood of elements is no index, however well-formed.
+    std::string flood = "<r>";
+    for (int i = 0; i < 100001; ++i) flood += "<a/>";
+    EXPECT_FALSE(parseUpdateIndex(flood + "</r>", kNow).has_value());
 }
 
 TEST(UpdateIndex, NewGroupsReplaceRowsWithTheSameIdentifier) {
