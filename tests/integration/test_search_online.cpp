@@ -90,8 +90,10 @@ TEST_F(SearchFixture, RefusedSearchesSendNothing) {
 }
 
 TEST_F(SearchFixture, RepliesWithoutPostsStoreNothing) {
+    std::string flood = "<Posts>";
+    for (int i = 0; i < 200001; ++i) flood += "<a/>";
     struct Case {
-        const char* body;
+        std::string body;
         const char* query;
         std::vector<Notice> notices;
         bool rebuilt;
@@ -100,9 +102,13 @@ TEST_F(SearchFixture, RepliesWithoutPostsStoreNothing) {
         {"MSG Te veel zoekopdrachten.", "", {{"error", "Te veel zoekopdrachten."}}, false},
         {"<Posts><Post ID=\"1\">", "", {{"error", kOnlineSearchUnreadableNotice}}, false},
         {"", "status=500", {{"error", kOnlineSearchFailedNotice}}, false},
+        // Far more than a search ever answers, sent small, and a flood of elements.
+        {"<Posts>" + std::string(9 << 20, ' ') + "</Posts>", "gzip=1",
+         {{"error", kOnlineSearchFailedNotice}}, false},
+        {flood + "</Posts>", "", {{"error", kOnlineSearchUnreadableNotice}}, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
+        SCOPED_TRACE(c.body.substr(0, 60));
         ui.notices.clear();
         ui.messages.clear();
         view.header.clear();
@@ -112,7 +118,7 @@ TEST_F(SearchFixture, RepliesWithoutPostsStoreNothing) {
         EXPECT_EQ(stored(), 0);
         EXPECT_FALSE(ui.loadingVisible);
         EXPECT_EQ(!view.header.empty(), c.rebuilt);
-        EXPECT_EQ(ui.messages.size(), std::string_view(c.body).starts_with("MSG") ? 1u : 0u);
+        EXPECT_EQ(ui.messages.size(), c.body.starts_with("MSG") ? 1u : 0u);
     }
 }
 
