@@ -200,7 +200,11 @@ bool Client::changeProfileFiles(const std::string& userName,
     }
     // Nothing of the profile in use may stay open while its files change.
     if (inUse) {
-        store_.disconnect();
+        try {
+            store_.disconnect();
+        } catch (const StoreError& e) {
+            ui_.message(std::string(kStoreCloseFailed) + "\n\n" + e.what(), UiPort::Icon::Error);
+        }
         tables_.closeAll();
     }
     change();

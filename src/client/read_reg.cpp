@@ -11,7 +11,11 @@ namespace pzr {
 
 ReadRegResult ReadReg(Profile& profile, PostStore& store, CacheTables& tables, UiPort& ui) {
     ReadRegResult r;
-    store.disconnect();
+    try {
+        store.disconnect();
+    } catch (const StoreError& e) {
+        ui.message(std::string(kStoreCloseFailed) + "\n\n" + e.what(), UiPort::Icon::Error);
+    }
     tables.closeAll();
     r.profileLoaded = profile.load();
     tables.setProfile(profile);

@@ -10,6 +10,8 @@ class UiPort;
 inline constexpr char kDefaultGroupsMissing[] =
     "Bestand /profiles/default.grps is niet gevonden. Installeer PZR opnieuw.";
 inline constexpr char kStoreOpenFailed[] = "De database van dit profiel kan niet worden geopend.";
+inline constexpr char kStoreCloseFailed[] =
+    "De laatste wijzigingen in de database van dit profiel konden niet worden opgeslagen.";
 
 // What reading the settings left for the window to apply to its widgets.
 struct ReadRegResult {

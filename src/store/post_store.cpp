@@ -1,5 +1,7 @@
 #include "store/post_store.h"
 
+#include <cstdio>
+
 #include "base/text.h"
 
 #include <sqlite3.h>
@@ -128,7 +130,11 @@ const char* PostStore::schema() {
 }
 
 PostStore::~PostStore() {
-    disconnect();
+    try {
+        disconnect();
+    } catch (const StoreError& e) {
+        std::fprintf(stderr, "%s\n", e.what());  // nobody left to tell
+    }
 }
 
 void PostStore::fail(const std::string& what) const {
@@ -170,21 +176,32 @@ void PostStore::syncTitleIndex() {
     if (!titleIndex_) return;
     // Outside a transaction the two statements must not be parted.
     const bool own = !inTransaction();
-    if (own) sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    if (own && sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail("zoekindex bijwerken");
     char* err = nullptr;
-    const int rc = sqlite3_exec(db_, kTitleSyncSql, nullptr, nullptr, &err);
+    int rc = sqlite3_exec(db_, kTitleSyncSql, nullptr, nullptr, &err);
     std::string why = err ? err : "";
     sqlite3_free(err);
-    if (own) sqlite3_exec(db_, rc == SQLITE_OK ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    if (own && rc == SQLITE_OK &&
+        (rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        why = sqlite3_errmsg(db_);
+    if (own && rc != SQLITE_OK && inTransaction())
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) throw StoreError("zoekindex bijwerken: " + why);
 }
 
 void PostStore::disconnect() {
     if (!db_) return;
-    if (inTransaction()) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    // Writes still open are kept, or said to be lost: never dropped in silence.
+    std::string lost;
+    if (inTransaction() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        lost = sqlite3_errmsg(db_);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
     sqlite3_close_v2(db_);
     db_ = nullptr;
     file_.clear();
+    if (!lost.empty()) throw StoreError("opslaan bij het sluiten mislukt: " + lost);
 }
 
 sqlite3_stmt* PostStore::prepare(const std::string& sql) {
@@ -313,8 +330,14 @@ void PostStore::TransActionHandler(bool on) {
     if (on && !inTransaction())
         exec({"BEGIN DEFERRED TRANSACTION", {}});
     else if (!on && inTransaction()) {
-        syncTitleIndex();
-        exec({"COMMIT", {}});
+        try {
+            syncTitleIndex();
+            exec({"COMMIT", {}});
+        } catch (const StoreError&) {
+            // Nothing of it is kept, and no transaction stays open behind the error.
+            if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
     }
 }
 

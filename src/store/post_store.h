@@ -91,6 +91,8 @@ public:
 
     // Opens (creating when missing) and runs the schema script.
     void connect(const std::filesystem::path& dbFile);
+    // Closes, committing what is open; throws StoreError (closed all the same) when that
+    // commit failed and those writes are lost.
     void disconnect();
     bool connected() const { return db_ != nullptr; }
     // The trigram index of the titles (PZRTitles) is there to narrow title searches.

@@ -57,12 +57,15 @@ TEST(PostStore, SchemaOnFirstConnectAndNoChangeOnTheNext) {
                      "SELECT COUNT(*) AS n FROM sqlite_master WHERE type='index' AND name IN "
                      "('statusindex','updatedindex','tagindex')"),
               3);
-    Query cols =
-        s.query({"SELECT group_concat(name, ',') AS n FROM pragma_table_info('PZRPosts')", {}});
-    ASSERT_TRUE(cols.next());
-    EXPECT_EQ(cols.text("n"),
-              "ID,Status,FName,Title,Poster,Link,Stamp,Groups,Cat,SCat,Updated,"
-              "Rating,Tags,Tag");
+    {
+        // Scoped: a statement still open would keep the file locked across the reconnect.
+        Query cols =
+            s.query({"SELECT group_concat(name, ',') AS n FROM pragma_table_info('PZRPosts')", {}});
+        ASSERT_TRUE(cols.next());
+        EXPECT_EQ(cols.text("n"),
+                  "ID,Status,FName,Title,Poster,Link,Stamp,Groups,Cat,SCat,Updated,"
+                  "Rating,Tags,Tag");
+    }
     addPost(s, 1, 100);
     const int64_t version = scalar(s, "SELECT schema_version AS n FROM pragma_schema_version");
     s.disconnect();
@@ -145,6 +148,30 @@ TEST(PostStore, TransActionHandlerOpensOneAndCommitsIt) {
     s.disconnect();
     s.connect(dir / "x.pzrdb");
     EXPECT_EQ(scalar(s, "SELECT COUNT(*) AS n FROM PZRPosts"), 1);
+}
+
+// A COMMIT the database refuses (here a deferred constraint) is an error with nothing
+// half kept, whether the update commits or the store is closed with writes open.
+TEST(PostStore, ACommitThatFailsIsAnErrorAndKeepsNothing) {
+    test::TempDir dir;
+    PostStore s;
+    s.connect(dir / "x.pzrdb");
+    for (const char* sql : {"PRAGMA foreign_keys = ON", "CREATE TABLE p (id INTEGER PRIMARY KEY)",
+                            "CREATE TABLE c (pid REFERENCES p(id) DEFERRABLE INITIALLY DEFERRED)"})
+        s.exec({sql, {}});
+    for (const bool closing : {false, true}) {
+        s.TransActionHandler(true);
+        addPost(s, 7, 100);
+        s.exec({"INSERT INTO c VALUES (5)", {}});  // no parent: the COMMIT fails
+        if (closing)
+            EXPECT_THROW(s.disconnect(), StoreError);
+        else
+            EXPECT_THROW(s.TransActionHandler(false), StoreError);
+        if (!s.connected()) s.connect(dir / "x.pzrdb");
+        EXPECT_FALSE(s.inTransaction());
+        EXPECT_EQ(scalar(s, "SELECT COUNT(*) AS n FROM PZRPosts"), 0) << closing;
+        s.exec({"PRAGMA foreign_keys = ON", {}});
+    }
 }
 
 TEST(Maintenance, CleanUpDeletesPostsOlderThanCleanUpN) {
