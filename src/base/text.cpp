@@ -145,6 +145,70 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 
 namespace {
 
+// Length of the valid UTF-8 sequence at s[i] (1 to 4), 0 when the bytes there are no
+// valid sequence: overlong forms, surrogates and values past U+10FFFF are not.
+size_t utf8SequenceLength(std::string_view s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    const unsigned char lead = b(0);
+    if (lead < 0x80) return 1;
+    size_t n = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size() || b(1) < low || b(1) > high) return 0;
+    for (size_t k = 2; k < n; ++k)
+        if ((b(k) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+}  // namespace
+
+std::string terminalText(std::string_view text, bool keepCrLf) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t n = utf8SequenceLength(text, i);
+        if (n == 1 && (c >= 0x20 || c == '\t' || c == '\n') && c != 0x7F) {
+            out += char(c);
+        } else if (n == 1 && c == '\r' && keepCrLf && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += '\r';
+        } else if (n == 1 && c == '\r') {
+            out += "\\r";
+        } else if (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            out += "\\u00";
+            out += kHex[(static_cast<unsigned char>(text[i + 1]) >> 4) & 15];
+            out += kHex[static_cast<unsigned char>(text[i + 1]) & 15];
+        } else if (n > 1) {
+            out.append(text, i, n);
+        } else {
+            // A control or a byte outside any valid sequence: one byte at a time, so
+            // the valid text after it is kept.
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+            i += 1;
+            continue;
+        }
+        i += n;
+    }
+    return out;
+}
+
+namespace {
+
 size_t findIgnoreCaseAscii(std::string_view text, std::string_view what, size_t from) {
     if (what.empty() || text.size() < what.size()) return std::string_view::npos;
     for (size_t p = from; p + what.size() <= text.size(); ++p)

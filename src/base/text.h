@@ -35,6 +35,13 @@ std::string cutUtf8(std::string_view s, size_t n);
 
 bool startsWith(std::string_view s, std::string_view prefix);
 
+// Outside text made harmless for a terminal: C0 controls (but tab and line feed), DEL and
+// the C1 controls U+0080..U+009F are shown escaped ("\x1B", "\r", "\u009B"), and so is
+// every byte that is not part of valid UTF-8 ("\x9B": a terminal may take a lone byte
+// as a control). Everything else stays as it is. With keepCrLf a CR directly before a
+// line feed stays too, for text with CR LF line ends (a composed page).
+std::string terminalText(std::string_view text, bool keepCrLf = false);
+
 // Every occurrence of `from` (ASCII letters in either case) replaced by `to`, in one
 // pass from the left: a replacement is never searched again.
 void replaceAllIgnoreCaseAscii(std::string& text, std::string_view from, std::string_view to);

@@ -40,11 +40,10 @@ int runConfig(const std::filesystem::path& home, const std::vector<std::string>&
         if (!value) {
             std::string keys;
             for (const std::string& k : ConfigForm::keys()) keys += (keys.empty() ? "" : ", ") + k;
-            std::fprintf(stderr, "Onbekende sleutel \"%s\". Sleutels: %s\n", args[1].c_str(),
-                         keys.c_str());
+            printLine(stderr, "Onbekende sleutel \"" + args[1] + "\". Sleutels: " + keys);
             return 64;
         }
-        std::printf("%s\n", value->c_str());
+        printLine(stdout, *value);
         return 0;
     }
     for (size_t i = 1; i + 1 < args.size(); i += 2) {
@@ -57,12 +56,12 @@ int runConfig(const std::filesystem::path& home, const std::vector<std::string>&
             while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
         }
         if (auto problem = ConfigForm::set(values, args[i], value)) {
-            std::fprintf(stderr, "%s\n", problem->c_str());
+            printLine(stderr, *problem);
             return problem->rfind("onbekende sleutel", 0) == 0 ? 64 : 1;
         }
     }
     if (auto problem = client.saveConfiguration(values)) {
-        std::fprintf(stderr, "%s\n", trim(*problem).c_str());
+        printLine(stderr, trim(*problem));
         return 1;
     }
     return 0;
@@ -76,12 +75,12 @@ int runProfile(const std::filesystem::path& home, const std::vector<std::string>
         if (!equalsIgnoreCaseAscii(name, args[1])) continue;
         std::string error;
         if (!client.profile().selectProfile(name, &error)) {
-            std::fprintf(stderr, "PZR.pzr kon niet worden geschreven: %s\n", error.c_str());
+            printLine(stderr, "PZR.pzr kon niet worden geschreven: " + error);
             return 1;
         }
         return 0;
     }
-    std::fprintf(stderr, "Geen profiel \"%s\" in deze map.\n", args[1].c_str());
+    printLine(stderr, "Geen profiel \"" + args[1] + "\" in deze map.");
     return 2;
 }
 

@@ -5,10 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/text.h"
+
 namespace pzr {
 
+void printLine(std::FILE* to, std::string_view text) {
+    const std::string shown = terminalText(text) + "\n";
+    std::fwrite(shown.data(), 1, shown.size(), to);
+}
+
 UiPort::Answer ConsoleUi::showMessage(const std::string& text, Icon icon, Buttons buttons) {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    printLine(stderr, text);
     // Nobody can answer: take the choice that changes nothing.
     switch (buttons) {
         case Buttons::Ok:
@@ -24,7 +31,7 @@ UiPort::Answer ConsoleUi::showMessage(const std::string& text, Icon icon, Button
 
 void ConsoleUi::showLoading(const LoadingState& s) {
     if (!quiet_ && (s.line1 != last_.line1 || s.line2 != last_.line2)) {
-        std::printf("%s%s%s\n", s.line1.c_str(), s.line2.empty() ? "" : " - ", s.line2.c_str());
+        printLine(stdout, s.line1 + (s.line2.empty() ? "" : " - ") + s.line2);
         std::fflush(stdout);
     }
     last_ = s;
@@ -35,12 +42,12 @@ void ConsoleUi::LiveTekst(const std::string& kind, const std::string& message) {
     // One line a notice, on stderr, for scripts to read.
     std::string line = message;
     std::replace(line.begin(), line.end(), '\n', ' ');
-    std::fprintf(stderr, "notice %s: %s\n", kind.c_str(), line.c_str());
+    printLine(stderr, "notice " + kind + ": " + line);
     std::fflush(stderr);
 }
 
 void ConsoleUi::openUrl(const std::string& url) {
-    std::printf("Open in je browser: %s\n", url.c_str());
+    printLine(stdout, "Open in je browser: " + url);
 }
 
 void ConsoleUi::processEvents() {

@@ -1,14 +1,20 @@
 #pragma once
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "port/ui_port.h"
 
 namespace pzr {
+
+// Writes one line; every text pzr-cli prints goes through here, so nothing from the
+// service, a member or the store reaches the terminal as a control (see terminalText).
+void printLine(std::FILE* to, std::string_view text);
 
 // The port for a terminal: notices and messages become lines, questions take their
 // cautious answer, and posted work runs while the core waits.

@@ -64,7 +64,7 @@ std::string field(std::string s) {
 
 void printRow(const Rec_ListNode_Extended& r) {
     if (r.ID == 0) {
-        std::printf("%s\n", field(r.Title).c_str());
+        printLine(stdout, field(r.Title));
         return;
     }
     const std::string numbers[] = {std::to_string(r.ID),       std::to_string(r.Cat),
@@ -76,7 +76,7 @@ void printRow(const Rec_ListNode_Extended& r) {
     for (const std::string* s : {&r.Title, &r.Poster, &r.FName, &r.Link, &r.Groups, &r.Tags})
         line += field(*s) + "\t";
     line += field(r.Tag);
-    std::printf("%s\n", line.c_str());
+    printLine(stdout, line);
 }
 
 std::string sqlLiteral(const SqlValue& v) {
@@ -91,9 +91,9 @@ std::string sqlLiteral(const SqlValue& v) {
 }
 
 void printQuery(const SqlStatement& st) {
-    std::printf("%s\n", st.sql.c_str());
+    printLine(stdout, st.sql);
     for (size_t i = 0; i < st.params.size(); ++i)
-        std::printf("?%zu = %s\n", i + 1, sqlLiteral(st.params[i]).c_str());
+        printLine(stdout, "?" + std::to_string(i + 1) + " = " + sqlLiteral(st.params[i]));
 }
 
 // Chooses the list as the window would; an error text when the choice names nothing.
@@ -140,12 +140,12 @@ int runList(const std::filesystem::path& home, const std::vector<std::string>& a
     browser.Makemenu();
     try {
         if (auto error = choose(browser, view, *parsed)) {
-            std::fprintf(stderr, "%s\n", error->c_str());
+            printLine(stderr, *error);
             return 2;
         }
     } catch (const StoreError& e) {
         if (parsed->sql) printQuery(browser.lastQuery());
-        std::fprintf(stderr, "Databasefout: %s\n", e.what());
+        printLine(stderr, std::string("Databasefout: ") + e.what());
         return 3;
     }
     if (parsed->sql) {
@@ -157,7 +157,7 @@ int runList(const std::filesystem::path& home, const std::vector<std::string>& a
 }
 
 void printList(const HeadlessBrowseView& view) {
-    std::printf("%s\n", field(view.header).c_str());
+    printLine(stdout, field(view.header));
     for (const auto& r : view.rows) printRow(r);
 }
 

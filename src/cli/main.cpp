@@ -50,8 +50,8 @@ int runUpdate(const std::filesystem::path& home) {
                     static_cast<long long>(s.ratingEntries));
     std::printf(".\n");
     if (!s.packetFailed.empty()) {
-        std::fprintf(stderr, "Pakketje %s kon niet worden opgehaald; probeer het later opnieuw.\n",
-                     s.packetFailed.c_str());
+        printLine(stderr, "Pakketje " + s.packetFailed +
+                              " kon niet worden opgehaald; probeer het later opnieuw.");
         return 5;
     }
     return 0;

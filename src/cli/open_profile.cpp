@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/console_ui.h"
 #include "client/client.h"
 #include "network/auth.h"
 
@@ -10,8 +11,8 @@ namespace pzr {
 bool openProfile(Client& client) {
     const Client::Opened opened = client.openProfile();
     if (!opened.profileLoaded) {
-        std::fprintf(stderr, "Geen profiel gekozen in %s (PZR.pzr).\n",
-                     client.profile().selectorFile().c_str());
+        printLine(stderr, "Geen profiel gekozen in " + client.profile().selectorFile().string() +
+                              " (PZR.pzr).");
         return false;
     }
     return opened.storeConnected;

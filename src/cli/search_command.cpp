@@ -25,7 +25,7 @@ int withList(const std::filesystem::path& home, const std::string& box, F&& sear
         if (!search(client, ui)) return 1;
         client.browser().searchLocal();
     } catch (const StoreError& e) {
-        std::fprintf(stderr, "Databasefout: %s\n", e.what());
+        printLine(stderr, std::string("Databasefout: ") + e.what());
         return 3;
     }
     printList(view);

@@ -85,12 +85,18 @@ int runShow(const std::filesystem::path& home, const std::vector<std::string>& a
     try {
         post.DownloadPostInfo(a->id, a->refresh);
     } catch (const StoreError& e) {
-        std::fprintf(stderr, "Databasefout: %s\n", e.what());
+        printLine(stderr, std::string("Databasefout: ") + e.what());
         return 1;
     }
     if (refused) return 3;
     if (page) {
-        if (a->html) std::fputs(readFile(page->file).value_or("").c_str(), stdout);
+        if (a->html) {
+            // The page itself stays in its file; this copy is for reading, and a pipe
+            // often ends at a terminal: escaped as every other output, its CR LF line
+            // ends kept.
+            const std::string shown = terminalText(readFile(page->file).value_or(""), true);
+            std::fwrite(shown.data(), 1, shown.size(), stdout);
+        }
         return 0;
     }
     const bool noPageWanted = post.CurrentPost().ID == a->id && post.CurrentPost().FName == "na";

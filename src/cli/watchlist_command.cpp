@@ -77,7 +77,7 @@ int runWatchlist(const std::filesystem::path& home, const std::vector<std::strin
     } else {
         for (const std::string& label : watchlist.folderLabels(
                  [&](const char* key) { return client.language().Localize(key); }))
-            std::printf("%s\n", label.c_str());
+            printLine(stdout, label);
     }
     return 0;
 }

@@ -53,7 +53,14 @@ Client::~Client() = default;
 
 Client::Opened Client::openProfile() {
     const ReadRegResult r = ReadReg(profile_, store_, tables_, ui_);
-    if (r.profileLoaded) profile_.protectStoredPasswords();
+    if (r.profileLoaded) {
+        std::string problem;
+        if (!profile_.passwordProblem().empty())
+            problem = kPasswordUnreadable + profile_.passwordProblem() + kPasswordUnreadableHint;
+        if (std::string error; !profile_.protectStoredPasswords(&error))
+            problem += std::string(problem.empty() ? "" : "\n") + kProfileNotUpdated + error + ".";
+        if (!problem.empty()) ui_.message(problem, UiPort::Icon::Warning);
+    }
     if (r.groupsReady) ReadData(tables_, ui_);
     return {r.profileLoaded, r.storeConnected};
 }

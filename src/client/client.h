@@ -25,6 +25,10 @@ namespace pzr {
 
 class IniFile;
 
+inline constexpr char kPasswordUnreadable[] = "Het opgeslagen wachtwoord kan niet worden gelezen: ";
+inline constexpr char kPasswordUnreadableHint[] = ". Vul het opnieuw in bij de instellingen.";
+inline constexpr char kProfileNotUpdated[] = "Het profiel kon niet worden bijgewerkt: ";
+
 inline constexpr char kProfileBusy[] =
     "PZR is nog bezig met een update of een verzoek aan de server. Probeer het opnieuw als "
     "dat klaar is.";
@@ -60,7 +64,8 @@ public:
     };
     // Reads the selector and the profile, connects its store, points the cache tables at
     // its files and reads its newsgroups. A password still in the clear in an older file
-    // is rewritten in its protected form.
+    // is rewritten in its protected form. A password that cannot be read or protected
+    // (a refused or lost key) is told in a message with the reason.
     Opened openProfile();
     // The start of the window without its widgets: language, moderator mode, the
     // profile, the category tree and the newsgroup list.

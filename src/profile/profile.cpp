@@ -19,16 +19,21 @@ bool ensureFolder(const std::filesystem::path& file, std::string* error) {
     return !ec;
 }
 
+constexpr char kCannotProtect[] = "het wachtwoord kan niet beveiligd worden opgeslagen: ";
+
 // Files of older versions may still hold a password in the clear. True when one was
-// replaced.
-bool protectClearPasswords(IniFile& ini) {
+// replaced; one that cannot be protected stays as it is, with the reason in `problem`.
+bool protectClearPasswords(IniFile& ini, std::string* problem = nullptr) {
     bool changed = false;
     for (const char* sec : {"Login", "Proxy"}) {
         std::string stored = ini.readString(sec, "Password", "");
         if (stored.empty() || isProtectedSecret(stored)) continue;
-        if (auto prot = protectSecret(stored)) {
+        std::string why;
+        if (auto prot = protectSecret(stored, &why)) {
             ini.writeString(sec, "Password", *prot);
             changed = true;
+        } else if (problem && problem->empty()) {
+            *problem = kCannotProtect + why;
         }
     }
     return changed;
@@ -60,12 +65,13 @@ bool Profile::reload() {
 bool Profile::loadNamed(std::string name) {
     settings_ = Settings{};
     connection_ = PZR_Connection{};
+    passwordProblem_.clear();
     if (name.empty()) return false;
 
     connection_.Username = name;
     IniFile ini = IniFile::load(profileFile());
     settings_ = readSettings(ini);
-    connection_ = readConnection(ini, settings_.KeepPW);
+    connection_ = readConnection(ini, settings_.KeepPW, &passwordProblem_);
     // A profile file without a user name of its own keeps the selector's name.
     if (connection_.Username.empty()) connection_.Username = name;
     return true;
@@ -114,14 +120,19 @@ bool Profile::protectStoredPasswords(std::string* error) {
     // Every opening asks: the file is only written when it held a clear password.
     if (!hasUser()) return true;
     IniFile ini = IniFile::load(profileFile());
-    return !protectClearPasswords(ini) || ini.save(profileFile(), error);
+    std::string problem;
+    const bool changed = protectClearPasswords(ini, &problem);
+    if (changed && !ini.save(profileFile(), error)) return false;
+    if (!problem.empty() && error) *error = problem;
+    return problem.empty();
 }
 
 bool writeProtectedPassword(IniFile& ini, std::string_view section, std::string_view clear,
                             std::string* error) {
-    auto prot = protectSecret(clear);
+    std::string why;
+    auto prot = protectSecret(clear, &why);
     if (!prot) {
-        if (error) *error = "het wachtwoord kan niet beveiligd worden opgeslagen";
+        if (error) *error = kCannotProtect + why;
         return false;
     }
     ini.writeString(section, "Password", *prot);

@@ -58,8 +58,13 @@ public:
     bool keepRunningValues(const std::function<void(IniFile&)>& writeWindowState = {},
                            std::string* error = nullptr);
 
-    // Rewrites any password still in the clear in its protected form.
+    // Rewrites any password still in the clear in its protected form. False with a
+    // reason when it cannot be protected (the file keeps it as it was) or written.
     bool protectStoredPasswords(std::string* error = nullptr);
+
+    // Why a protected password of the profile could not be read at the last load (the
+    // password then reads as empty); empty when all could be read.
+    const std::string& passwordProblem() const { return passwordProblem_; }
 
     // Changes one setting and writes it under its key (read, change, write back
     // atomically): profile.set(&Settings::SortMode, 2).
@@ -83,6 +88,7 @@ private:
     std::filesystem::path programDir_;
     Settings settings_;
     PZR_Connection connection_;
+    std::string passwordProblem_;
 };
 
 }  // namespace pzr

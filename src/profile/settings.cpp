@@ -88,8 +88,11 @@ int toInt(int64_t v) {
     return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-std::string readPassword(const IniFile& ini, const char* section) {
-    return unprotectSecret(ini.readString(section, "Password", "")).value_or("");
+std::string readPassword(const IniFile& ini, const char* section, std::string* problem) {
+    std::string why;
+    auto clear = unprotectSecret(ini.readString(section, "Password", ""), &why);
+    if (!clear && problem && problem->empty()) *problem = why;
+    return clear.value_or("");
 }
 
 }  // namespace
@@ -243,14 +246,14 @@ bool setSettingText(Settings& s, const EditableSetting& which, std::string_view 
     return ok;
 }
 
-PZR_Connection readConnection(const IniFile& ini, bool keepPassword) {
+PZR_Connection readConnection(const IniFile& ini, bool keepPassword, std::string* problem) {
     PZR_Connection c;
     c.Username = ini.readString("Login", "Username", "");
-    if (keepPassword) c.Password = readPassword(ini, "Login");
+    if (keepPassword) c.Password = readPassword(ini, "Login", problem);
     c.Server = ini.readString("Proxy", "Server", "");
     c.Port = toInt(S2I(ini.readString("Proxy", "Port", "0")));
     c.ProxyUsername = ini.readString("Proxy", "Username", "");
-    c.ProxyPassword = readPassword(ini, "Proxy");
+    c.ProxyPassword = readPassword(ini, "Proxy", problem);
     c.AuthReq = ini.readBool("Proxy", "AuthReq", false);
     return c;
 }

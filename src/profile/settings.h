@@ -128,7 +128,9 @@ std::string settingText(const Settings& s, const EditableSetting& which);
 bool setSettingText(Settings& s, const EditableSetting& which, std::string_view text);
 
 // Account and proxy; the account password is read only when keepPassword is true.
-// Protected passwords are decrypted; one that cannot be decrypted reads as empty.
-PZR_Connection readConnection(const IniFile& ini, bool keepPassword);
+// Protected passwords are decrypted; one that cannot be decrypted reads as empty, and
+// the first reason why goes to `problem`.
+PZR_Connection readConnection(const IniFile& ini, bool keepPassword,
+                              std::string* problem = nullptr);
 
 }  // namespace pzr

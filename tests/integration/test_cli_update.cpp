@@ -8,6 +8,7 @@
 #include "base/ini.h"
 #include "base/md5.h"
 #include "base/text.h"
+#include "network/auth.h"
 #include "profile/profile.h"
 #include "support/devserver_process.h"
 #include "support/store_checks.h"
@@ -306,4 +307,47 @@ TEST_F(CliFixture, ConfigAndProfileCommandsSaveAsTheDialogDoes) {
     EXPECT_EQ(run({"profile", "use", "TESTER"}).exit, 0);
     EXPECT_EQ(IniFile::load(program / "PZR.pzr").readString("Settings", "Profile", ""), "tester");
     EXPECT_EQ(run({"profile", "use", "niemand"}).exit, 2);
+}
+
+TEST_F(CliFixture, ControlsInTitlesAndServiceMessagesReachTheTerminalOnlyEscaped) {
+    const std::string hostile = "\x1B]0;titel\x07\x1B[2J";
+    const std::string shown = "\\x1B]0;titel\\x07\\x1B[2J";
+    auto rawControls = [](const Run& r) {
+        size_t n = 0;
+        for (const auto* lines : {&r.out, &r.err})
+            for (const std::string& l : *lines)
+                n += l.find_first_of("\x1B\x07") != std::string::npos;
+        return n;
+    };
+    auto lineWith = [](const std::vector<std::string>& lines, const std::string& part) {
+        for (const std::string& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    };
+
+    // The service's own search reply, with controls put into the first title.
+    const std::string hash = GetMD5(program / "DERo3");
+    const auto real =
+        server->get(test::kBase + "xml-meta.php?sq=river", "tester", "geheim", hash, hash);
+    ASSERT_TRUE(real && real->status == 200);
+    std::string body = real->body;
+    const size_t title = body.find("<Title>");
+    ASSERT_NE(title, std::string::npos) << body.substr(0, 300);
+    body.insert(title + 7, hostile);
+    server->forceBody(body, "match=/3.8.5/free/xml-meta.php");
+
+    const Run found = run({"search", "--online", "river"});
+    EXPECT_EQ(found.exit, 0);
+    EXPECT_EQ(rawControls(found), 0u);
+    EXPECT_TRUE(lineWith(found.out, shown));
+    const Run listed = run({"list", "--search", "river"});  // from the store now
+    EXPECT_EQ(rawControls(listed), 0u);
+    EXPECT_TRUE(lineWith(listed.out, shown));
+
+    server->forceBody("MSG " + hostile + "Even geduld.");
+    const Run refused = run({"search", "--online", "river"});
+    EXPECT_EQ(refused.exit, 1);
+    EXPECT_EQ(rawControls(refused), 0u);
+    ASSERT_FALSE(refused.err.empty());
+    EXPECT_EQ(refused.err.front(), "notice error: " + shown + "Even geduld.");
 }

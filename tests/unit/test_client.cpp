@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
 #include "base/files.h"
 #include "base/ini.h"
+#include "base/secret.h"
 #include "client/client.h"
 #include "support/fake_ui.h"
 #include "support/profile_folder.h"
@@ -80,4 +82,51 @@ TEST(Client, ShutDownSavesSettingsAndRemovesOnlyTemporaryFiles) {
     ASSERT_TRUE(again.load());
     EXPECT_EQ(again.settings().Dllist, "|5*1|");
     EXPECT_EQ(again.settings().Width, 640);
+}
+
+// A key folder others may write to: the protected password reads as empty and the user
+// is told why; a clear one stays as it is; saving refuses with the reason and writes
+// nothing.
+TEST(Client, ARefusedKeyIsToldAndNothingIsDecryptedOrWritten) {
+    ClientFolder f;
+    std::filesystem::copy_file(std::filesystem::path(PZR_DIST_DIR) / "profiles" / "default.grps",
+                               f.dir / "profiles" / "default.grps");
+    {
+        Client client(f.dir.path(), f.ui, "");
+        ASSERT_TRUE(client.openProfile().profileLoaded);  // protects "pw" with the key
+    }
+    ASSERT_TRUE(f.ui.messages.empty()) << f.ui.messages[0].text;
+    f.writeProfile("bob", "[Login]\nUsername=bob\nPassword=clear\n[Config]\nDoNotRegister=1\n");
+    ASSERT_EQ(::chmod(secretKeyDir().c_str(), 0777), 0);
+    const std::string why =
+        "de sleutelmap " + secretKeyDir().string() + " is schrijfbaar voor anderen";
+    auto storedPassword = [&](const char* user) {
+        return IniFile::load(f.profileFile(user)).readString("Login", "Password", "");
+    };
+    const std::string protectedPassword = storedPassword("ida"), clearFile = f.profileText("bob");
+
+    Client client(f.dir.path(), f.ui, "");
+    ASSERT_TRUE(client.openProfile().profileLoaded);
+    EXPECT_TRUE(client.profile().connection().Password.empty());
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].text, kPasswordUnreadable + why + kPasswordUnreadableHint);
+    EXPECT_EQ(f.ui.messages[0].icon, UiPort::Icon::Warning);
+
+    ConfigValues v = client.configForm().load("Ida", client.tables().GroupTable);
+    v.password = "nieuw";
+    EXPECT_EQ(client.saveConfiguration(v),
+              "De instellingen konden niet worden opgeslagen: het wachtwoord kan niet beveiligd "
+              "worden opgeslagen: " +
+                  why);
+    EXPECT_TRUE(storedPassword("ida") == protectedPassword);
+
+    f.select("bob");
+    Client other(f.dir.path(), f.ui, "");
+    ASSERT_TRUE(other.openProfile().profileLoaded);
+    EXPECT_TRUE(other.profile().connection().Password == "clear");  // an older file's
+    ASSERT_EQ(f.ui.messages.size(), 2u);
+    EXPECT_EQ(f.ui.messages[1].text,
+              std::string(kProfileNotUpdated) +
+                  "het wachtwoord kan niet beveiligd worden opgeslagen: " + why + ".");
+    EXPECT_EQ(f.profileText("bob"), clearFile);
 }

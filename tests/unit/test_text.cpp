@@ -68,3 +68,27 @@ TEST(Text, CutUtf8NeverSplitsACharacter) {
     EXPECT_EQ(cutUtf8("éééé", 2), "éé");
     EXPECT_EQ(cutUtf8("ab", 10), "ab");
 }
+
+TEST(TerminalText, EscapesControlsAndBrokenBytesAndKeepsTheRest) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\x1B[2Jweg", "\\x1B[2Jweg"},                           // clear screen
+        {"\x1B]0;titel\x07", "\\x1B]0;titel\\x07"},              // window title, ended by BEL
+        {"a\xC2\x9B[2Jb", "a\\u009B[2Jb"},                       // CSI as a C1 character
+        {"\xC2\x80\xC2\x9F\xC2\xA0", "\\u0080\\u009F\xC2\xA0"},  // C1 range ends; NBSP stays
+        {"x\x7Fy", "x\\x7Fy"},                                   // DEL
+        {std::string("a\0b", 3), "a\\x00b"},                     // NUL
+        {"a\x9B[2J", "a\\x9B[2J"},                              // lone byte a terminal takes as CSI
+        {"\xC3\x1B[0m", "\\xC3\\x1B[0m"},                       // cut sequence: ESC still escaped
+        {"\xE2\x82", "\\xE2\\x82"},                             // cut at the end
+        {"\xC0\xAF\xED\xA0\x80", "\\xC0\\xAF\\xED\\xA0\\x80"},  // overlong, surrogate
+        {"Oud\rNieuw", "Oud\\rNieuw"},                          // CR inside a title
+        {"a\r\nb", "a\\r\nb"},
+        {"kolom\tkolom\nregel", "kolom\tkolom\nregel"},  // tab and line feed kept
+        {"café € 😀 \\x1B", "café € 😀 \\x1B"},            // UTF-8 and backslashes kept
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(terminalText(text), shown) << text;
+
+    // A page with CR LF line ends keeps them; a bare CR is still shown.
+    EXPECT_EQ(terminalText("<p>\r\nx\ry\r", true), "<p>\r\nx\\ry\\r");
+}
