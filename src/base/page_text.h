@@ -22,7 +22,10 @@ public:
     PageText(const char (&markup)[N]) : text_(markup, N - 1) {}
 
     PageText& operator+=(const PageText& more);
-    friend PageText operator+(PageText a, const PageText& b) { return a += b; }
+    friend PageText operator+(PageText a, const PageText& b) {
+        a += b;
+        return a;  // moved, not copied
+    }
 
     const std::string& str() const { return text_; }
     bool empty() const { return text_.empty(); }
@@ -70,7 +73,10 @@ public:
     PageScript(const char (&code)[N]) : code_(code, N - 1) {}
 
     PageScript& operator+=(const PageScript& more);
-    friend PageScript operator+(PageScript a, const PageScript& b) { return a += b; }
+    friend PageScript operator+(PageScript a, const PageScript& b) {
+        a += b;
+        return a;
+    }
     const std::string& code() const { return code_; }
 
 private:
