@@ -278,8 +278,8 @@ bool PageCommands::runCommand(const std::string& c) {
          once([&](const std::string& n) { page(int(*parseInteger(n))); })},
         {"parreset", false, Arg::Stamp, once([&](const std::string& stamp) {
              if (!confirm("Weet je zeker dat je dit verzoek wilt resetten ?")) return;
-             request("xml-par.php?mode=reset&id=" + id + "&stamp=" + stamp);
-             reopen(true);
+             // A failed request ends the command: nothing changed to show.
+             if (request("xml-par.php?mode=reset&id=" + id + "&stamp=" + stamp)) reopen(true);
          })},
         {"ready2go", false, Arg::Stamp, once([&](const std::string& stamp) { ready2go(stamp); })},
         {"request", false, Arg::Ignored,
@@ -296,8 +296,7 @@ bool PageCommands::runCommand(const std::string& c) {
              if (!confirm("Weet je zeker dat je de blokkade wilt opheffen voor deze spot ?", false,
                           true))
                  return;
-             request("xml-mypzr.php?unblock=" + id);
-             reopen(true);
+             if (request("xml-mypzr.php?unblock=" + id)) reopen(true);
          })},
         {"clearwlist", false, Arg::Ignored, once([&](auto&) {
              if (confirm(kConfirmClear)) watchlist_.clear();
@@ -392,7 +391,9 @@ void PageCommands::ready2go(const std::string& stamp) {
             continue;
         if (!confirm("Weet je zeker dat je deze upload als gereed wil markeren ?")) return;
         const std::string id = std::to_string(post_.CurrentPost().ID);
-        if (request("xml-par.php?mode=done&id=" + id + "&stamp=" + stamp) == "NOTYOU")
+        const auto reply = request("xml-par.php?mode=done&id=" + id + "&stamp=" + stamp);
+        if (!reply) return;
+        if (*reply == "NOTYOU")
             ui_.message(
                 "PZR kon jouw gebruikersgegevens niet succesvol koppelen aan deze transactie. "
                 "Neem contact op met één van de moderatoren van PZR indien dit probleem zich "

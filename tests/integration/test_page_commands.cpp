@@ -315,6 +315,27 @@ TEST_F(Online, CommandsRunOnlyOnTheOpenPostsPageWhenNothingElseRuns) {
     EXPECT_EQ(ui.opened, std::vector<std::string>{"http://example.org/"});
 }
 
+// A request that failed (already reported) ends the command: the post is not opened again;
+// one that was answered opens it again to show the change.
+TEST_F(Online, PostCommandsReopenOnlyAfterTheServiceAnswered) {
+    const std::string stamp = "1700000000";
+    const struct {
+        std::string command;
+        std::string endpoint;
+    } cases[] = {{"#parreset" + stamp, "xml-par.php"}, {"#unblock", "xml-mypzr.php"}};
+    for (const auto& c : cases) {
+        server.control("reset");
+        server.control("next?match=/3.8.5/free/" + c.endpoint + "&status=500");
+        run(c.command);
+        EXPECT_EQ(requestsTo(c.endpoint), 1u) << c.command;
+        EXPECT_EQ(requestsTo("xml-dyn.php"), 0u) << c.command;
+        server.control("reset");
+        server.forceBody("OK", "match=/3.8.5/free/" + c.endpoint);
+        run(c.command);
+        EXPECT_EQ(requestsTo("xml-dyn.php"), 1u) << c.command;
+    }
+}
+
 TEST_F(Online, WebLinksOpenOutsideOnceThePageHasLoaded) {
     client->activity().pageLoading = true;
     run("http://example.org/a#b");
