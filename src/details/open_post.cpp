@@ -17,6 +17,7 @@
 #include "profile/profile.h"
 #include "store/cache_tables.h"
 #include "store/post_store.h"
+#include "watchlist/watchlist.h"
 
 namespace pzr {
 namespace {
@@ -276,7 +277,7 @@ std::optional<ComposedPage> OpenPost::MakePost(const std::string& jumpTarget) {
     forumIn.filter = ForumFilter;
     const CommentSection forum = composeCommentList(forum_.comments, ForumPage, forumIn);
     const std::string id = std::to_string(currentPost_.ID);
-    const bool watched = settings.Dllist.find("|" + id + "*") != std::string::npos;
+    const bool watched = inWatchlist(settings.Dllist, id);
     const ComposedPage composed{cache / "post.html", ++pageMarks_, currentPost_.ID};
     const PageText page = composePostPage(
         *templ, {currentPost_, currentStatic_, tracks_, tables_.GroupTable, cacheAddress,

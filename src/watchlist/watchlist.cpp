@@ -180,7 +180,9 @@ bool Watchlist::reportChangedPosts() {
 }
 
 bool Watchlist::load(RequestLayer& requests) {
-    const std::string reply = requests.GetData(BaseURL() + "xml-wlist.php?mode=load");
+    std::string reply = requests.GetData(BaseURL() + "xml-wlist.php?mode=load");
+    // A line end after the list is the web server's, not part of it.
+    while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
     if (reply == "ERROR") return false;
     if (reply == "UNAUTH") {
         requests.FailAuth();

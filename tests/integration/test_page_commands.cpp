@@ -106,6 +106,11 @@ TEST_F(Online, WatchlistTravelsToTheServiceAndBackAndNothingIsLostOnBadReplies) 
     EXPECT_EQ(watchlist().text(), mine);
     EXPECT_EQ(requestsTo("xml-findpost.php?id=999999"), 1u);
     EXPECT_EQ(requestsTo("xml-findpost.php?id=" + std::to_string(post)), 0u) << "stored already";
+    // The web server's line end after the list is no part of it.
+    watchlist().clear();
+    server.forceBody(mine + "\r\n", "match=/3.8.5/free/xml-wlist.php");
+    ASSERT_TRUE(watchlist().load(client->requests()));
+    EXPECT_EQ(watchlist().text(), mine);
 
     struct Case {
         const char* reply;
