@@ -57,7 +57,9 @@ int runConfig(const std::filesystem::path& home, const std::vector<std::string>&
         }
         if (auto problem = ConfigForm::set(values, args[i], value)) {
             printLine(stderr, *problem);
-            return problem->rfind("onbekende sleutel", 0) == 0 ? 64 : 1;
+            const bool usage = problem->rfind("onbekende sleutel", 0) == 0 ||
+                               problem->rfind(kNotAChoice, 0) == 0;
+            return usage ? 64 : 1;
         }
     }
     if (auto problem = client.saveConfiguration(values)) {

@@ -19,9 +19,9 @@ constexpr size_t kMaxNameLength = 51;
 
 // Everything the program keeps per profile: settings, newsgroups, the post store (and
 // the files SQLite keeps next to it), the caches, mail.
-constexpr const char* kProfileExtensions[] = {".pzr",   ".grps",  ".pzrdb",   ".pzrdb-wal",
-                                              ".pzrdb-shm", ".static", ".forum", ".mail",
-                                              ".mp3",   ".sent",  ".avatars"};
+constexpr const char* kProfileExtensions[] = {".pzr",       ".grps",   ".pzrdb",  ".pzrdb-wal",
+                                              ".pzrdb-shm", ".static", ".forum",  ".mail",
+                                              ".mp3",       ".sent",   ".avatars"};
 
 int toIntClamped(int64_t v) {
     return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
@@ -124,15 +124,17 @@ bool ConfigForm::save(ConfigValues& v, std::string* error) const {
     s.MaxPostsN = v.maxPostsItem >= 0 && v.maxPostsItem < int(kMaxPostsChoices.size())
                       ? kMaxPostsChoices[size_t(v.maxPostsItem)]
                       : readSettings(ini).MaxPostsN;
+    // Nor the clean-up age: 14 in its place would delete the posts between 14 days and a
+    // longer age set by hand at the next shutdown.
     s.CleanUpN = v.cleanUpItem >= 0 && v.cleanUpItem < int(kCleanUpChoices.size())
                      ? kCleanUpChoices[size_t(v.cleanUpItem)]
-                     : kCleanUpWithoutChoice;
+                     : v.settings.CleanUpN;
     s.Groepsfilter = "|";
     for (const GroupChoice& g : v.groups)
         if (!g.visible) s.Groepsfilter += g.id + "|";
     writeConfigSection(ini, s);
-    for (bool Settings::*column : {&Settings::vis3, &Settings::vis5, &Settings::vis6,
-                                   &Settings::vis8, &Settings::vis9})
+    for (bool Settings::*column :
+         {&Settings::vis3, &Settings::vis5, &Settings::vis6, &Settings::vis8, &Settings::vis9})
         writeSetting(ini, column, s.*column);
 
     ini.writeString("Login", "Username", v.userName);
@@ -180,7 +182,7 @@ std::optional<bool> boolText(std::string_view text) {
 }  // namespace
 
 std::vector<std::string> ConfigForm::keys() {
-    std::vector<std::string> out{"Username", "Password", "Proxy.Server", "Proxy.Port",
+    std::vector<std::string> out{"Username",      "Password",       "Proxy.Server",  "Proxy.Port",
                                  "Proxy.AuthReq", "Proxy.Username", "Proxy.Password"};
     for (const EditableSetting& e : editableSettings()) out.emplace_back(e.key);
     return out;
@@ -200,7 +202,7 @@ std::optional<std::string> ConfigForm::get(const ConfigValues& v, std::string_vi
                                                   : v.settings.MaxPostsN);
     if (key == "CleanUpN")
         return std::to_string(v.cleanUpItem >= 0 ? kCleanUpChoices[size_t(v.cleanUpItem)]
-                                                 : kCleanUpWithoutChoice);
+                                                 : v.settings.CleanUpN);
     if (key == "Groepsfilter") {
         std::string hidden = "|";
         for (const GroupChoice& g : v.groups)
@@ -233,19 +235,29 @@ std::optional<std::string> ConfigForm::set(ConfigValues& v, std::string_view key
     } else if (key == "MaxPostsN" || key == "CleanUpN") {
         const auto n = parseInteger(trim(value));
         if (!n) return notANumber;
-        if (key == "MaxPostsN") {
-            v.maxPostsItem = itemOf(kMaxPostsChoices, toIntClamped(*n));
-            if (v.maxPostsItem < 0) v.maxPostsItem = kDefaultMaxPostsItem;
-        } else {
-            v.cleanUpItem = itemOf(kCleanUpChoices, toIntClamped(*n));
-        }
+        // Only what the combo offers: another value would be stored as something else.
+        auto choose = [&](const auto& choices, int& item) -> std::optional<std::string> {
+            const int chosen = itemOf(choices, toIntClamped(*n));
+            if (chosen >= 0) {
+                item = chosen;
+                return std::nullopt;
+            }
+            std::string list;
+            for (int c : choices) list += (list.empty() ? "" : ", ") + std::to_string(c);
+            return kNotAChoice + ("\"" + std::string(value) + "\"; kies uit " + list);
+        };
+        if (auto refused = key == "MaxPostsN" ? choose(kMaxPostsChoices, v.maxPostsItem)
+                                              : choose(kCleanUpChoices, v.cleanUpItem))
+            return refused;
     } else if (key == "Groepsfilter") {
         const std::string hidden = "|" + std::string(value) + "|";
-        for (GroupChoice& g : v.groups) g.visible = hidden.find("|" + g.id + "|") == std::string::npos;
+        for (GroupChoice& g : v.groups)
+            g.visible = hidden.find("|" + g.id + "|") == std::string::npos;
     } else if (auto e = editable(key)) {
         if (!setSettingText(v.settings, *e, trim(value)))
-            return e->kind == EditableSetting::Bool ? "\"" + std::string(value) + "\" is geen 0 of 1"
-                                                    : notANumber;
+            return e->kind == EditableSetting::Bool
+                       ? "\"" + std::string(value) + "\" is geen 0 of 1"
+                       : notANumber;
         // What the dialog's controls can hold.
         Settings& s = v.settings;
         s.Rating = std::clamp(s.Rating, 5, 200);

@@ -18,7 +18,8 @@ struct GroupEntry;
 inline constexpr std::array<int, 10> kMaxPostsChoices{50, 100, 200, 300, 400, 500, 750, 1000, 1500, 2000};
 inline constexpr std::array<int, 14> kCleanUpChoices{7,  14,  21,  28,  35,  45,  60,
                                                      100, 125, 150, 175, 200, 300, 365};
-inline constexpr int kCleanUpWithoutChoice = 14;
+// How a value of a combo that it does not offer is refused (the start of the reason).
+inline constexpr char kNotAChoice[] = "geen keuze van de lijst: ";
 inline constexpr int kDefaultMaxPostsItem = 5;  // "500"
 
 // One newsgroup of the group filter page: shown (ticked) unless the profile hides it.

@@ -288,11 +288,18 @@ TEST_F(CliFixture, ConfigAndProfileCommandsSaveAsTheDialogDoes) {
     EXPECT_EQ(bad.exit, 1);
     ASSERT_FALSE(bad.err.empty());
     EXPECT_EQ(bad.err[0], "Er bevindt zich een ongeldig teken in de gebruikersnaam : @");
-    EXPECT_EQ(run({"config", "set", "Username", "jan", "Password", "geheim2", "MaxPostsN", "600"}).exit, 0);
+    // A value the combo does not offer is refused, with the choices; nothing is saved.
+    const Run notOffered =
+        run({"config", "set", "Username", "jan", "Password", "geheim2", "MaxPostsN", "600"});
+    EXPECT_EQ(notOffered.exit, 64);
+    ASSERT_FALSE(notOffered.err.empty());
+    EXPECT_NE(notOffered.err[0].find("kies uit 50, 100, 200"), std::string::npos);
+    EXPECT_EQ(IniFile::load(program / "PZR.pzr").readString("Settings", "Profile", ""), "tester");
+    EXPECT_EQ(run({"config", "set", "Username", "jan", "Password", "geheim2", "MaxPostsN", "750"}).exit, 0);
     EXPECT_EQ(IniFile::load(program / "PZR.pzr").readString("Settings", "Profile", ""), "Jan");
-    EXPECT_EQ(run({"config", "get", "MaxPostsN"}).out, std::vector<std::string>{"500"});
+    EXPECT_EQ(run({"config", "get", "MaxPostsN"}).out, std::vector<std::string>{"750"});
     const auto janFile = program.path() / (profileFileStem("Jan") + ".pzr");
-    EXPECT_EQ(IniFile::load(janFile).readString("Config", "MaxPostsN", ""), "500");
+    EXPECT_EQ(IniFile::load(janFile).readString("Config", "MaxPostsN", ""), "750");
     EXPECT_NE(IniFile::load(janFile).readString("Login", "Password", "geheim2"), "geheim2");
     // A password from standard input.
     const std::string command = "printf 'geheim2\\n' | '" + (program / "pzr-cli").string() +

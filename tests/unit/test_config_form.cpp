@@ -21,11 +21,13 @@ struct ConfigFolder : test::ProfileFolder {
     ConfigFolder() {
         std::filesystem::create_directories(dir / "cache");
         std::filesystem::create_directories(dir / "profiles");
-        std::filesystem::copy_file(std::filesystem::path(PZR_DIST_DIR) / "profiles" / "default.grps",
-                                   dir / "profiles" / "default.grps");
+        std::filesystem::copy_file(
+            std::filesystem::path(PZR_DIST_DIR) / "profiles" / "default.grps",
+            dir / "profiles" / "default.grps");
         select("ida");
-        writeProfile("ida", "[Login]\nUsername=Ida\nPassword=pw\n[Config]\nDoNotRegister=1\n"
-                            "MaxPostsN=600\nCleanUpN=30\nPostsPerPage=500\nGroepsfilter=|2|\n");
+        writeProfile("ida",
+                     "[Login]\nUsername=Ida\nPassword=pw\n[Config]\nDoNotRegister=1\n"
+                     "MaxPostsN=600\nCleanUpN=30\nPostsPerPage=500\nGroepsfilter=|2|\n");
     }
     ConfigForm form() const { return ConfigForm(dir.path()); }
     IniFile ini(const std::string& user) const { return IniFile::load(profileFile(user)); }
@@ -86,7 +88,7 @@ TEST(ConfigForm, LoadShowsWhatTheCombosCanAndSaveWritesIt) {
     const IniFile jan = f.ini("Jan");
     EXPECT_EQ(jan.readString("Login", "Username", ""), "Jan");
     EXPECT_EQ(jan.readString("Config", "MaxPostsN", ""), "500");
-    EXPECT_EQ(jan.readString("Config", "CleanUpN", ""), "14");
+    EXPECT_EQ(jan.readString("Config", "CleanUpN", ""), "30");  // set by hand: kept
     EXPECT_EQ(jan.readString("Config", "PostsPerPage", ""), "100");
     EXPECT_EQ(jan.readString("Config", "Groepsfilter", ""), "|1|");
     EXPECT_NE(jan.readString("Login", "Password", ""), "pw") << "stored protected";
@@ -195,7 +197,8 @@ TEST(ConfigForm, DeletingOrResettingTheProfileInUseLeavesNothingOfItOpen) {
             EXPECT_EQ(client.browser().rows().size(), 1u);
             EXPECT_EQ(client.browser().rows().front().ID, 0) << "only the no-results row";
             EXPECT_TRUE(f.ini("ida").hasSection("Filter_2"));
-            EXPECT_EQ(f.ui.notices.back(), (std::pair<std::string, std::string>{"succes", kResetDone}));
+            EXPECT_EQ(f.ui.notices.back(),
+                      (std::pair<std::string, std::string>{"succes", kResetDone}));
         } else {
             EXPECT_FALSE(client.profile().hasUser());
             EXPECT_FALSE(client.store().connected());
@@ -213,8 +216,6 @@ TEST(ConfigForm, KeysReadAndTakeValuesAsTheControlsDo) {
     const std::tuple<const char*, const char*, const char*> cases[] = {
         // key, value set, value read back
         {"MaxPostsN", "750", "750"},
-        {"MaxPostsN", "600", "500"},  // no choice: shown as "500"
-        {"CleanUpN", "30", "14"},     // no choice: saved as 14
         {"CleanUpN", "60", "60"},
         {"PostsPerPage", "500", "100"},
         {"Rating", "1", "5"},
@@ -236,5 +237,12 @@ TEST(ConfigForm, KeysReadAndTakeValuesAsTheControlsDo) {
     EXPECT_TRUE(ConfigForm::set(v, "Rating", "veel").has_value());
     EXPECT_EQ(ConfigForm::get(v, "Rating"), "5") << "a refused value changes nothing";
     EXPECT_TRUE(ConfigForm::set(v, "Bestaatniet", "1").has_value());
+    // A value the combo does not offer is refused with the choices, and changes nothing.
+    EXPECT_EQ(ConfigForm::set(v, "CleanUpN", "90"),
+              std::string(kNotAChoice) +
+                  "\"90\"; kies uit 7, 14, 21, 28, 35, 45, 60, 100, 125, 150, 175, 200, 300, 365");
+    EXPECT_EQ(ConfigForm::get(v, "CleanUpN"), "60");
+    EXPECT_TRUE(ConfigForm::set(v, "MaxPostsN", "600").has_value());
+    EXPECT_EQ(ConfigForm::get(v, "MaxPostsN"), "750");
     EXPECT_EQ(ConfigForm::get(v, "Dllist"), std::nullopt) << "not the dialog's";
 }
