@@ -17,6 +17,7 @@ std::string filterSection(int cat);  // "Filter_0" .. "Filter_3"
 bool fitsFilterName(std::string_view name);
 inline constexpr char kFilterNameRefused[] =
     "Een filternaam mag geen \"=\" bevatten en niet met \"[\" of \";\" beginnen.";
+inline constexpr char kFilterNameTaken[] = "Sorry, deze filternaam bestaat al.";
 
 // A definition apart: its subcategory codes and its tag, whole (the tag is free text and
 // may hold "|"; each reader cuts it to its own length).

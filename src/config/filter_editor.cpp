@@ -114,7 +114,8 @@ void FilterEditor::setTag(std::string_view text) {
 }
 
 std::string FilterEditor::saveCaption() const {
-    return selected_ ? language_.Localize("aanpassen") : lowerAscii(language_.Localize("toevoegen"));
+    return selected_ ? language_.Localize("aanpassen")
+                     : lowerAscii(language_.Localize("toevoegen"));
 }
 
 const std::string& FilterEditor::unsavedChangesQuestion() {
@@ -145,8 +146,7 @@ void FilterEditor::selectFilter(int index) {
     }
     selected_ = index;
     clearEditor();
-    const std::string definition =
-        loadProfile().readString(filterSection(cat_), names_[index], "");
+    const std::string definition = loadProfile().readString(filterSection(cat_), names_[index], "");
     const FilterDefinition stored = splitFilterDefinition(definition);
     tag_ = cutUtf8(stored.tag, kMaxTagLength);
     for (const std::string& element : stored.codes) {
@@ -188,8 +188,19 @@ bool FilterEditor::writeSection(const std::vector<std::string>& order) {
 }
 
 bool FilterEditor::save() {
+    refusal_.clear();
     const std::string name = trim(name_);
-    if (name.empty() || !fitsFilterName(name)) return false;
+    if (name.empty()) return false;
+    if (!fitsFilterName(name)) {
+        refusal_ = kFilterNameRefused;
+        return false;
+    }
+    // Another filter's name would overwrite that filter; the selected one keeps its own.
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (equalsIgnoreCaseAscii(names_[i], name) && (!selected_ || size_t(*selected_) != i)) {
+            refusal_ = kFilterNameTaken;
+            return false;
+        }
 
     std::string definition;
     for (int g = 0; g < kCodedGroups; ++g)
@@ -215,8 +226,7 @@ bool FilterEditor::save() {
 bool FilterEditor::deleteSelected() {
     if (!selected_) return false;
     const std::string name = names_[*selected_];
-    bool written =
-        profile_.edit([&](IniFile& ini) { ini.deleteKey(filterSection(cat_), name); });
+    bool written = profile_.edit([&](IniFile& ini) { ini.deleteKey(filterSection(cat_), name); });
     if (!written) return false;
     readNames();
     // The editor showed the deleted filter; saving it again must add, not "aanpassen".

@@ -72,8 +72,11 @@ public:
     // An empty editor for a new filter, nothing selected.
     void newFilter();
     // Saves under the name field: the same name keeps its place, any other goes last.
-    // False when nothing was written (empty name, one the file cannot hold, write error).
+    // False when nothing was written (empty name, one the file cannot hold, the name of
+    // another filter of this category, write error); refusal() then says why, when the
+    // name was the reason.
     bool save();
+    const std::string& refusal() const { return refusal_; }
     bool deleteSelected();
     // "Alles herstellen": this category's default filters, the others untouched.
     bool restoreDefaults();
@@ -98,6 +101,7 @@ private:
     std::array<std::array<std::array<bool, kValueCount>, kGroupCount>, kCatCount> selection_{};
     std::string tag_;
     std::string name_;
+    std::string refusal_;
     std::optional<int> selected_;
     bool modified_ = false;
 };

@@ -216,7 +216,7 @@ bool FilterWizard::checkName() {
     } else {
         for (const std::string& key : filterNames(IniFile::load(profile_.profileFile()), category_))
             if (equalsIgnoreCaseAscii(key, name_))
-                nameError_ = "Sorry, deze filternaam bestaat al.";
+                nameError_ = kFilterNameTaken;
     }
     return nameError_.empty();
 }

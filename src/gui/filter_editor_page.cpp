@@ -376,8 +376,8 @@ void FilterEditorPage::save() {
     editor_.setName(nameField_->text().toStdString());
     if (editor_.save())
         fillFilterList();
-    else if (!trim(editor_.name()).empty() && !fitsFilterName(trim(editor_.name())))
-        QMessageBox::warning(this, "PZR", kFilterNameRefused);
+    else if (!editor_.refusal().empty())
+        QMessageBox::warning(this, "PZR", QString::fromStdString(editor_.refusal()));
 }
 
 void FilterEditorPage::move(FilterEditor::Move where) {

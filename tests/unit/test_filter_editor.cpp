@@ -142,13 +142,37 @@ TEST_F(FilterEditorTest, EditingKeepsThePlaceOnlyUnderTheSameName) {
     EXPECT_EQ(editor->saveCaption(), "Aanpassen");
     tick(0, 5);
     ASSERT_TRUE(editor->save());
-    EXPECT_EQ(section(2), (Entries{{"Een", "a0|a5|TAG:"}, {"Twee", "a1|TAG:"}, {"Drie", "a2|TAG:"}}));
+    EXPECT_EQ(section(2),
+              (Entries{{"Een", "a0|a5|TAG:"}, {"Twee", "a1|TAG:"}, {"Drie", "a2|TAG:"}}));
 
     editor->selectFilter(0);
     editor->setName("Vier");
     ASSERT_TRUE(editor->save());
-    EXPECT_EQ(section(2), (Entries{{"Twee", "a1|TAG:"}, {"Drie", "a2|TAG:"}, {"Vier", "a0|a5|TAG:"}}));
+    EXPECT_EQ(section(2),
+              (Entries{{"Twee", "a1|TAG:"}, {"Drie", "a2|TAG:"}, {"Vier", "a0|a5|TAG:"}}));
     EXPECT_EQ(editor->filterNames(), (Names{"Twee", "Drie", "Vier"}));
+}
+
+// Another filter's name, new or by renaming, would overwrite that filter: refused as the
+// wizard refuses it; the selected filter keeps its own name, in any case.
+TEST_F(FilterEditorTest, AnotherFiltersNameIsRefused) {
+    editor->chooseCategory(2);
+    const std::string before = folder.profileText("henk");
+    editor->newFilter();
+    editor->setName("twee");
+    EXPECT_FALSE(editor->save());
+    EXPECT_EQ(editor->refusal(), kFilterNameTaken);
+    editor->selectFilter(0);
+    editor->setName("Drie");
+    EXPECT_FALSE(editor->save());
+    EXPECT_EQ(folder.profileText("henk"), before);
+    editor->selectFilter(0);
+    editor->setName("EEN");
+    EXPECT_TRUE(editor->save());
+    EXPECT_TRUE(editor->refusal().empty());
+    editor->setName("a=b");
+    EXPECT_FALSE(editor->save());
+    EXPECT_EQ(editor->refusal(), kFilterNameRefused);
 }
 
 TEST_F(FilterEditorTest, LoadingASavedFilterTicksItsValuesAndTag) {
@@ -230,12 +254,9 @@ TEST_F(FilterEditorTest, MovesRewriteTheSectionInListOrder) {
     };
     const std::vector<Case> cases = {
         {0, M::Up, {"Twee", "Drie", "Een"}, 2},  // the first one goes to the end
-        {2, M::Down, {"Een", "Twee", "Drie"}, 2},
-        {0, M::Top, {"Een", "Twee", "Drie"}, 0},
-        {2, M::Bottom, {"Een", "Twee", "Drie"}, 2},
-        {1, M::Up, {"Twee", "Een", "Drie"}, 0},
-        {1, M::Down, {"Een", "Drie", "Twee"}, 2},
-        {2, M::Top, {"Drie", "Een", "Twee"}, 0},
+        {2, M::Down, {"Een", "Twee", "Drie"}, 2},   {0, M::Top, {"Een", "Twee", "Drie"}, 0},
+        {2, M::Bottom, {"Een", "Twee", "Drie"}, 2}, {1, M::Up, {"Twee", "Een", "Drie"}, 0},
+        {1, M::Down, {"Een", "Drie", "Twee"}, 2},   {2, M::Top, {"Drie", "Een", "Twee"}, 0},
         {0, M::Bottom, {"Twee", "Drie", "Een"}, 2},
     };
     for (const Case& c : cases) {
@@ -255,11 +276,12 @@ TEST_F(FilterEditorTest, MovesRewriteTheSectionInListOrder) {
 
 TEST_F(FilterEditorTest, TagFieldTakesOnlyLettersDigitsAndBackspace) {
     const std::vector<std::pair<int, bool>> keys = {
-        {'A', true}, {'z', true},  {'m', true},  {'0', true},  {'9', true}, {8, true},
-        {'_', true}, {'[', true},  {' ', false}, {'"', false}, {'|', false}, {'{', false},
-        {'@', false}, {'-', false}, {13, false}, {0xE9, false}, {0x20AC, false},
+        {'A', true},  {'z', true},  {'m', true},  {'0', true},   {'9', true},     {8, true},
+        {'_', true},  {'[', true},  {' ', false}, {'"', false},  {'|', false},    {'{', false},
+        {'@', false}, {'-', false}, {13, false},  {0xE9, false}, {0x20AC, false},
     };
-    for (auto [code, accepted] : keys) EXPECT_EQ(FilterEditor::acceptsTagKey(code), accepted) << code;
+    for (auto [code, accepted] : keys)
+        EXPECT_EQ(FilterEditor::acceptsTagKey(code), accepted) << code;
 
     editor->setTag("een \"twee\" drie");
     EXPECT_EQ(editor->tag(), "eentweedrie");
