@@ -53,6 +53,11 @@ void PostSearch::onlineReply(const std::string& text, const RequestLayer::Reply&
         endOnlineSearch();
         return;
     }
+    if (*reply == "UNAUTH") {
+        endOnlineSearch();
+        requests_.FailAuth();  // the login was refused, the reply is not unreadable
+        return;
+    }
     if (startsWith(*reply, "MSG")) {
         const std::string message = reply->size() > 4 ? cp1252ToUtf8(reply->substr(4)) : "";
         ui_.LiveTekst("error", message);
@@ -101,6 +106,7 @@ void PostSearch::lookUpNumber(const std::string& number) {
     if (store_.query({"SELECT ID FROM PZRPosts WHERE ID = ?", {id}}).next()) return;
     const std::string reply =
         requests_.GetData(BaseURL() + "xml-findpost.php?id=" + std::to_string(id));
+    if (reply == "UNAUTH") requests_.FailAuth();
     if (reply == "ERROR" || reply == "UNAUTH" || reply.empty()) return;
     const auto post = parseFoundPost(reply);
     if (!post) return;

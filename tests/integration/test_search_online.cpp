@@ -6,6 +6,7 @@
 #include "base/md5.h"
 #include "base/text.h"
 #include "client/client.h"
+#include "network/request_layer.h"
 #include "support/devserver_process.h"
 #include "support/fake_browse_view.h"
 #include "support/fake_ui.h"
@@ -103,6 +104,7 @@ TEST_F(SearchFixture, RepliesWithoutPostsStoreNothing) {
         {"<Posts><Post ID=\"1\">", "", {{"error", kOnlineSearchUnreadableNotice}}, false},
         {"", "status=500", {{"error", kOnlineSearchFailedNotice}}, false},
         // Far more than a search ever answers, sent small, and a flood of elements.
+        {"UNAUTH", "", {{"error", kFailAuthNotice}}, false},
         {"<Posts>" + std::string(9 << 20, ' ') + "</Posts>", "gzip=1",
          {{"error", kOnlineSearchFailedNotice}}, false},
         {flood + "</Posts>", "", {{"error", kOnlineSearchUnreadableNotice}}, false},
@@ -135,5 +137,13 @@ TEST_F(SearchFixture, NumberNotStoredIsFetchedOnceAndListed) {
     client->startQuery(false);
     EXPECT_EQ(view.ids(), std::vector<int32_t>{});
     EXPECT_EQ(requests("xml-findpost.php?id=999999").size(), 1u);
+    EXPECT_EQ(stored(), 1);
+
+    // A refused login is handled as one, not as "no such post".
+    ui.notices.clear();
+    server.forceBody("UNAUTH", "match=/3.8.5/free/xml-findpost.php");
+    view.search = "200006";
+    client->startQuery(false);
+    EXPECT_EQ(ui.notices, (std::vector<Notice>{{"error", kFailAuthNotice}}));
     EXPECT_EQ(stored(), 1);
 }
