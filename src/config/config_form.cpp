@@ -14,6 +14,15 @@
 namespace pzr {
 namespace {
 
+// "|" + the unticked newsgroups joined by "|" + "|"; none hidden is "||", as the list
+// writes an empty set.
+std::string hiddenGroups(const ConfigValues& v) {
+    std::string hidden = "|";
+    for (const GroupChoice& g : v.groups)
+        if (!g.visible) hidden += g.id + "|";
+    return hidden == "|" ? "||" : hidden;
+}
+
 constexpr std::string_view kNameCharacters = "abcdefghijklmnopqrstuvwxyz0123456789 _()[]{}-.";
 constexpr size_t kMaxNameLength = 51;
 
@@ -129,9 +138,7 @@ bool ConfigForm::save(ConfigValues& v, std::string* error) const {
     s.CleanUpN = v.cleanUpItem >= 0 && v.cleanUpItem < int(kCleanUpChoices.size())
                      ? kCleanUpChoices[size_t(v.cleanUpItem)]
                      : v.settings.CleanUpN;
-    s.Groepsfilter = "|";
-    for (const GroupChoice& g : v.groups)
-        if (!g.visible) s.Groepsfilter += g.id + "|";
+    s.Groepsfilter = hiddenGroups(v);
     writeConfigSection(ini, s);
     for (bool Settings::*column :
          {&Settings::vis3, &Settings::vis5, &Settings::vis6, &Settings::vis8, &Settings::vis9})
@@ -203,12 +210,7 @@ std::optional<std::string> ConfigForm::get(const ConfigValues& v, std::string_vi
     if (key == "CleanUpN")
         return std::to_string(v.cleanUpItem >= 0 ? kCleanUpChoices[size_t(v.cleanUpItem)]
                                                  : v.settings.CleanUpN);
-    if (key == "Groepsfilter") {
-        std::string hidden = "|";
-        for (const GroupChoice& g : v.groups)
-            if (!g.visible) hidden += g.id + "|";
-        return hidden;
-    }
+    if (key == "Groepsfilter") return hiddenGroups(v);
     if (auto e = editable(key)) return settingText(v.settings, *e);
     return std::nullopt;
 }

@@ -224,6 +224,7 @@ TEST(ConfigForm, KeysReadAndTakeValuesAsTheControlsDo) {
         {"vis8", "1", "1"},
         {"GlobalFilter", "xxx;yyy", "xxx;yyy"},
         {"Groepsfilter", "2", "|2|"},
+        {"Groepsfilter", "", "||"},  // none hidden
         {"Password", "geheim", "********"},
         {"Proxy.Port", "8080", "8080"},
         {"Proxy.AuthReq", "1", "1"},
