@@ -1,5 +1,7 @@
 #include "cli/console_ui.h"
 
+#include "network/request_layer.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,6 +41,7 @@ void ConsoleUi::showLoading(const LoadingState& s) {
 
 void ConsoleUi::LiveTekst(const std::string& kind, const std::string& message) {
     kinds_.push_back(kind);
+    if (message == kFailAuthNotice) loginRefused_ = true;
     // One line a notice, on stderr, for scripts to read.
     std::string line = message;
     std::replace(line.begin(), line.end(), '\n', ' ');

@@ -38,6 +38,8 @@ public:
 
     // The kinds of the notices shown so far ("error", "download_ok", ...).
     const std::deque<std::string>& noticeKinds() const { return kinds_; }
+    // The service refused the login (its notice was shown): exit 3.
+    bool loginRefused() const { return loginRefused_; }
 
 private:
     struct Queue {
@@ -49,6 +51,7 @@ private:
     bool quiet_;
     LoadingState last_;
     std::deque<std::string> kinds_;
+    bool loginRefused_ = false;
 };
 
 }  // namespace pzr

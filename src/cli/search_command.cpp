@@ -7,6 +7,7 @@
 #include "cli/list_command.h"
 #include "cli/open_profile.h"
 #include "client/client.h"
+#include "watchlist/watchlist.h"
 
 namespace pzr {
 namespace {
@@ -22,8 +23,11 @@ int withList(const std::filesystem::path& home, const std::string& box, F&& sear
     client.browser().Makemenu();
     view.search = box;
     try {
-        if (!search(client, ui)) return 1;
+        const bool ok = search(client, ui);
+        if (ui.loginRefused()) return 3;
+        if (!ok) return 1;
         client.browser().searchLocal();
+        if (ui.loginRefused()) return 3;  // the number lookup of the search box
     } catch (const StoreError& e) {
         printLine(stderr, std::string("Databasefout: ") + e.what());
         return 3;
@@ -45,6 +49,10 @@ int runOnlineSearch(const std::filesystem::path& home, const std::string& text) 
 }
 
 int runFind(const std::filesystem::path& home, const std::string& id) {
+    if (!isPostNumber(id)) {
+        printLine(stderr, "\"" + id + "\" is geen spotnummer.");
+        return 64;
+    }
     // The number search of the box looks a post it does not find up on the service.
     return withList(home, id, [](Client&, ConsoleUi&) { return true; });
 }

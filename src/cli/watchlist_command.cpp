@@ -1,5 +1,7 @@
 #include "cli/watchlist_command.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <optional>
 
@@ -67,7 +69,14 @@ int runWatchlist(const std::filesystem::path& home, const std::vector<std::strin
     } else if (what == "move") {
         watchlist.moveToFolder(*folderArg(args[1], 5), args[2]);
     } else if (what == "load") {
-        if (!watchlist.load(client.requests())) return 1;
+        if (!watchlist.load(client.requests())) {
+            if (ui.loginRefused()) return 3;
+            // A refused download has shown its notice; a failed request said nothing here.
+            const auto& kinds = ui.noticeKinds();
+            if (std::find(kinds.begin(), kinds.end(), "error") == kinds.end())
+                printLine(stderr, "De watchlist kon niet van de server worden gehaald.");
+            return 1;
+        }
         keep(client);
     } else if (what == "save") {
         if (!watchlist.save(client.requests(), false)) return 1;

@@ -41,8 +41,8 @@ void PostSearch::searchOnline(const std::string& boxText) {
         return;
     }
     searching_ = true;
-    ui_.showLoading({"Bezig met zoeken in online database ..", "Zoeken op \"" + text + "\" ..",
-                     100, 0, 0});
+    ui_.showLoading(
+        {"Bezig met zoeken in online database ..", "Zoeken op \"" + text + "\" ..", 100, 0, 0});
     requests_.fetch(BaseURL() + "xml-meta.php?sq=" + URLEncode(text),
                     [this, text](RequestLayer::Reply reply) { onlineReply(text, reply); });
 }
@@ -82,7 +82,8 @@ void PostSearch::onlineReply(const std::string& text, const RequestLayer::Reply&
             ui_.showLoading(loading);
         });
     } catch (const StoreError& e) {
-        ui_.LiveTekst("error", std::string("Opslaan van de zoekresultaten is mislukt: ") + e.what());
+        ui_.LiveTekst("error",
+                      std::string("Opslaan van de zoekresultaten is mislukt: ") + e.what());
         endOnlineSearch();
         return;
     }

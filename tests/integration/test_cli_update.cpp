@@ -154,6 +154,19 @@ TEST_F(CliFixture, RefusedLoginAndUnreachableServiceExitWithAReason) {
     lastLine(failed);
     EXPECT_EQ(failed.wait(), 4);
     EXPECT_EQ(rows(), 0);
+
+    // The same rule in the other commands: 3 for a refused login, 64 for what is not a
+    // post number, and a reason on stderr for every other failure.
+    EXPECT_EQ(run({"find", "12ab"}).exit, 64);
+    server->forceBody("UNAUTH", "match=/3.8.5/free/xml-findpost.php");
+    EXPECT_EQ(run({"find", "200005"}).exit, 3);
+    server->forceBody("UNAUTH", "match=/3.8.5/free/xml-wlist.php");
+    EXPECT_EQ(run({"watchlist", "load"}).exit, 3);
+    server->forceBody("ERROR", "match=/3.8.5/free/xml-wlist.php");  // no notice of its own
+    const Run noList = run({"watchlist", "load"});
+    EXPECT_EQ(noList.exit, 1);
+    ASSERT_FALSE(noList.err.empty());
+    EXPECT_EQ(noList.err.back(), "De watchlist kon niet van de server worden gehaald.");
 }
 
 TEST_F(CliFixture, AKilledUpdateLeavesTheStoreAndLastCheckAsTheyWere) {
