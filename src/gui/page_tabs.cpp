@@ -42,8 +42,8 @@ void PageTabs::buildForum(QWidget* page) {
     const QString start = q(forumHost() + "/");
     connect(bar->addAction("Index"), &QAction::triggered, this, [this, start] { forum_->setUrl(QUrl(start)); });
     back_ = bar->addAction("Vorige");
-    stop_ = bar->addAction("Stoppen");
     forward_ = bar->addAction("Volgende");
+    stop_ = bar->addAction("Stoppen");
     QAction* reload = bar->addAction("Verversen");
     QAction* browser = bar->addAction("Browser");
     for (QAction* a : {back_, stop_, forward_}) a->setEnabled(false);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
 #include <ctime>
@@ -499,6 +500,9 @@ void MainWindowTest::forumAndNotificationTabsOpenTheirPages() {
     QVERIFY(forumLoaded.wait(20000));
     QVERIFY(!navigation->isVisible());
     QCOMPARE(forum->url().toString(), QString::fromStdString(server->url("/")));
+    QStringList buttons;
+    for (QAction* a : w.findChild<QToolBar*>("ForumToolbar")->actions()) buttons << a->text();
+    QCOMPARE(buttons, (QStringList{"Index", "Vorige", "Volgende", "Stoppen", "Verversen", "Browser"}));
     pages->setCurrentIndex(0);
     QVERIFY(navigation->isVisible());
 
