@@ -1,5 +1,7 @@
 #include "gui/navigation_panel.h"
 
+#include <QSplitter>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +20,8 @@
 #include "browse/list_text.h"
 #include "browse/menu_tree.h"
 #include "client/client.h"
-#include "gui/qt_helpers.h"
 #include "gui/post_list.h"
+#include "gui/qt_helpers.h"
 
 namespace pzr {
 
@@ -201,8 +203,7 @@ void NavigationPanel::buildTree() {
         client_.browser().clickNode(item->data(0, kNodeRole).toInt());
     });
     MenuVST_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(MenuVST_, &QTreeWidget::customContextMenuRequested, this,
-            &NavigationPanel::treePopup);
+    connect(MenuVST_, &QTreeWidget::customContextMenuRequested, this, &NavigationPanel::treePopup);
 }
 
 // FilterPopUp: a right click selects the node, then offers edit and delete.
@@ -302,17 +303,30 @@ void NavigationPanel::applySettings() {
 // Collapsed, only the search box and the online choice stay.
 void NavigationPanel::collapse() {
     for (QWidget* w : std::initializer_list<QWidget*>{Filter1_, ZoekButton_, MenuVST_, GroepenBox_,
-                                                     Arrow_Left_, quickPanel_, advanced_})
+                                                      Arrow_Left_, quickPanel_, advanced_})
         w->hide();
     Arrow_Right_->show();
     setMinimumWidth(kCollapsedWidth);
     setMaximumWidth(kCollapsedWidth);
     collapsed_ = true;
+    giveWidthTo(kCollapsedWidth);
+}
+
+// The splitter keeps a child's old share when its maximum shrinks: hand the room over.
+void NavigationPanel::giveWidthTo(int width) {
+    auto* split = qobject_cast<QSplitter*>(parentWidget());
+    if (!split || split->count() < 2) return;
+    QList<int> sizes = split->sizes();
+    int total = 0;
+    for (int s : sizes) total += s;
+    sizes[0] = width;
+    sizes[1] = total - width;
+    split->setSizes(sizes);
 }
 
 void NavigationPanel::expand() {
     for (QWidget* w : std::initializer_list<QWidget*>{Filter1_, Filter4_, MenuVST_, ZoekButton_,
-                                                     Arrow_Left_, quickPanel_, advanced_})
+                                                      Arrow_Left_, quickPanel_, advanced_})
         w->show();
     GroepenBox_->setVisible(!client_.profile().settings().DisableGroupList);
     Arrow_Right_->hide();
@@ -320,6 +334,7 @@ void NavigationPanel::expand() {
     setMinimumWidth(kExpandedWidth);
     setMaximumWidth(QWIDGETSIZE_MAX);
     collapsed_ = false;
+    giveWidthTo(kExpandedWidth);
 }
 
 }  // namespace pzr

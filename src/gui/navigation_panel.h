@@ -53,6 +53,8 @@ public:
     std::function<void()> editFilters;
 
 private:
+    // The panel's new width set in the splitter that holds it, the rest to the pages.
+    void giveWidthTo(int width);
     QWidget* buildSearch();
     QWidget* buildQuickFilters();
     void buildTree();

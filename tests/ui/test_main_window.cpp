@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QSplitter>
+#include <QToolButton>
 #include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
@@ -505,6 +507,16 @@ void MainWindowTest::forumAndNotificationTabsOpenTheirPages() {
     QCOMPARE(buttons, (QStringList{"Index", "Vorige", "Volgende", "Stoppen", "Verversen", "Browser"}));
     pages->setCurrentIndex(0);
     QVERIFY(navigation->isVisible());
+    // Collapsed by hand, the panel gives its width to the pages, and takes it back.
+    auto* panel = w.findChild<QToolButton*>("Arrow_Left")->parentWidget();
+    while (panel && !qobject_cast<QSplitter*>(panel->parentWidget())) panel = panel->parentWidget();
+    QVERIFY(panel);
+    const int pagesWide = pages->width();
+    w.findChild<QToolButton*>("Arrow_Left")->click();
+    QTRY_VERIFY(panel->width() <= 35);
+    QTRY_VERIFY(pages->width() >= pagesWide + panel->width() + 100);
+    w.findChild<QToolButton*>("Arrow_Right")->click();
+    QTRY_VERIFY(panel->width() >= 200);
 
     // The notification page is opened with the login, which is never kept in sight.
     pages->setCurrentIndex(3);
