@@ -159,6 +159,9 @@ void TfrmMain::startUp() {
     client_->start(args_.moderator);
     translate();
     client_->settingsReread();  // the caption and the widgets follow the settings
+    // No taskbar button only when the tray icon can bring the window back. Set before the
+    // window shows, and only then: changing it on a shown window unmaps the window.
+    setWindowFlag(Qt::Tool, client_->profile().settings().HideTB && tray_->shown());
     if (client_->showFirstList(args_.link)) update_->startSoon();
     client_->registerLinks(
         std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()));
@@ -209,9 +212,8 @@ void TfrmMain::applySettings() {
     navigation_->applySettings();
     const FontSizes f = Lettergrootte(s.Lettergrootte);
     list_->applySettings(f);
-    tray_->setShown(s.SysTray);
-    // No taskbar button only when the tray icon can bring the window back.
-    setWindowFlag(Qt::Tool, s.HideTB && tray_->shown());
+    // A window without a taskbar button keeps its tray icon until the next start.
+    tray_->setShown(s.SysTray || windowFlags().testFlag(Qt::Tool));
     PageControl_->setTabVisible(kForumPage, s.ShowForum);
     PageControl_->setTabVisible(kMailPage, s.VriendVanPZR);
     setFontPoints(statusBar(), f.statusBarFont);
