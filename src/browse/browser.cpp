@@ -48,6 +48,27 @@ void Browser::Makemenu() {
     nav_->showTree(tree_);
 }
 
+void Browser::rereadKeepingList() {
+    std::optional<std::string> path;
+    std::string nodeKey;
+    if (tree_.valid(selected_)) {
+        path = tree_.path(selected_);
+        nodeKey = nodeChoice(tree_, selected_).listKey;
+    }
+    Makemenu();
+    const std::optional<int> node = path ? tree_.find(*path) : std::nullopt;
+    if (path && !node) return showOverview();
+    if (node) {
+        selected_ = *node;
+        nav_->selectNode(selected_);
+        if (currentListKey_ == nodeKey) currentListKey_ = nodeChoice(tree_, *node).listKey;
+    }
+    if (listKind_ == kWatchlistList)
+        showWatchlist();
+    else
+        rebuildList();
+}
+
 void Browser::setSelectedNode(int node) {
     selected_ = tree_.valid(node) ? node : -1;
 }

@@ -50,6 +50,11 @@ public:
     // Rebuilds the tree from the profile's filters; writes the default filters first
     // when the profile has no filter section at all. No user: no tree.
     void Makemenu();
+    // Makemenu for the same profile read again (its configuration saved): the node
+    // selected stays selected when the tree still has it (the list of a changed filter
+    // follows it) and the list shown is built again with the new settings; when the node
+    // is gone, the overview.
+    void rereadKeepingList();
     const MenuTree& tree() const { return tree_; }
     int selectedNode() const { return selected_; }  // -1: none
     // The tree's selection changed without a click (right-click selects).

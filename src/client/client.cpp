@@ -150,6 +150,12 @@ void Client::buildList() {
 
 // ---- Configuration
 
+namespace {
+bool sameUser(const std::string& a, const std::string& b) {
+    return !a.empty() && equalsIgnoreCaseAscii(a, b);
+}
+}  // namespace
+
 bool Client::configurationBusy() const {
     return update_.running() || activity_.listBusy || activity_.requestBusy;
 }
@@ -164,21 +170,28 @@ std::optional<std::string> Client::saveConfiguration(ConfigValues& values,
     if (profile_.hasUser()) profile_.keepRunningValues(windowState);
     std::string error;
     if (!configForm().save(values, &error)) return "De instellingen konden niet worden opgeslagen: " + error;
-    reloadProfile();
+    reloadProfile(true);
     // A password the profile does not keep lives on in memory until the program ends.
     if (profile_.connection().Password.empty()) profile_.connection().Password = values.password;
     return std::nullopt;
 }
 
-void Client::reloadProfile() {
-    openPost_.forget();
+void Client::reloadProfile(bool keepShown) {
+    const std::string before = profile_.userName();
     openProfile();
-    browser_.Makemenu();
     browser_.refreshGroupList();
-    if (profile_.hasUser())
-        browser_.BuildList("X", "", "Overzicht");
-    else
-        browser_.clearList();
+    if (keepShown && sameUser(before, profile_.userName())) {
+        browser_.rereadKeepingList();
+    } else {
+        // The page shown belongs to a post of the profile left.
+        openPost_.forget();
+        if (hideDetails) hideDetails();
+        browser_.Makemenu();
+        if (profile_.hasUser())
+            browser_.BuildList("X", "", "Overzicht");
+        else
+            browser_.clearList();
+    }
     if (settingsReread) settingsReread();
 }
 
@@ -191,12 +204,6 @@ void Client::rereadSettings() {
     browser_.Makemenu();
     if (settingsReread) settingsReread();
 }
-
-namespace {
-bool sameUser(const std::string& a, const std::string& b) {
-    return !a.empty() && equalsIgnoreCaseAscii(a, b);
-}
-}  // namespace
 
 bool Client::changeProfileFiles(const std::string& userName,
                                  const std::function<void()>& change) {
@@ -215,7 +222,7 @@ bool Client::changeProfileFiles(const std::string& userName,
         tables_.closeAll();
     }
     change();
-    if (inUse) reloadProfile();
+    if (inUse) reloadProfile(false);
     return true;
 }
 

@@ -117,8 +117,10 @@ public:
     bool resetAccount(const std::string& userName);
     // An update or a request is under way: the profile cannot be read again or closed.
     bool configurationBusy() const;
-    // The profile in use, read again (after a change of its files).
-    void reloadProfile();
+    // The profile in use, read again (after a change of its files). With `keepShown` and
+    // the same member as before, the open post and the list shown stay (read with the new
+    // settings); otherwise the details page closes and the overview is built.
+    void reloadProfile(bool keepShown);
     // Its settings and filters read again, the store and the list left as they are (the
     // configuration closed without saving; its filter page writes at once).
     void rereadSettings();

@@ -83,7 +83,12 @@ QString webChannelScript() {
 }  // namespace
 
 DetailsPart::DetailsPart(Client& client, QTabWidget& pages, int index)
-    : QObject(&pages), client_(client), pages_(pages), index_(index), view_(new QWebEngineView) {
+    : QObject(&pages),
+      client_(client),
+      pages_(pages),
+      tabBar_(pages.tabBar()),
+      index_(index),
+      view_(new QWebEngineView) {
     view_->setObjectName("wbPZRPost");
     const QUrl ownPage =
         QUrl::fromLocalFile(q((client.profile().programDir() / "cache" / "post.html").string()));
@@ -103,7 +108,7 @@ DetailsPart::DetailsPart(Client& client, QTabWidget& pages, int index)
     view_->setPage(page);
     pages_.insertTab(index_, view_, "Postinformatie");
     pages_.setTabVisible(index_, false);
-    pages_.tabBar()->installEventFilter(this);
+    tabBar_->installEventFilter(this);
 
     Activity& activity = client_.activity();
     connect(view_, &QWebEngineView::loadStarted, this,
@@ -122,6 +127,12 @@ DetailsPart::DetailsPart(Client& client, QTabWidget& pages, int index)
     connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
         client_.ui().setStatusText(commandHint(url.toStdString()));
     });
+}
+
+DetailsPart::~DetailsPart() {
+    if (tabBar_) tabBar_->removeEventFilter(this);
+    client_.openPost().showPage = nullptr;
+    client_.pageCommands().recompose = nullptr;
 }
 
 void DetailsPart::pageClicked(const QString& mark, const QString& address) {
@@ -145,8 +156,9 @@ void DetailsPart::showPost(const std::string& jumpTarget) {
 }
 
 bool DetailsPart::eventFilter(QObject* watched, QEvent* event) {
-    // A right click on the tab row puts the details away and shows the list.
-    if (watched == pages_.tabBar() && event->type() == QEvent::MouseButtonPress &&
+    // A right click on the tab row puts the details away and shows the list. Nothing of
+    // the pages is asked before: the tab row also sees events while the pages go.
+    if (event->type() == QEvent::MouseButtonPress && watched == tabBar_ &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
         pages_.isTabVisible(index_)) {
         pages_.setTabVisible(index_, false);

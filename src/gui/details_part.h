@@ -1,9 +1,11 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <cstdint>
 
+class QTabBar;
 class QTabWidget;
 class QWebEngineView;
 
@@ -25,6 +27,7 @@ class DetailsPart : public QObject {
 public:
     // Adds the tab (hidden) to `pages` at `index`.
     DetailsPart(Client& client, QTabWidget& pages, int index);
+    ~DetailsPart() override;
 
     QWebEngineView* view() const { return view_; }
     // The page of the open post, composed again and shown; `jumpTarget` is scrolled to.
@@ -44,6 +47,7 @@ private:
 
     Client& client_;
     QTabWidget& pages_;
+    QPointer<QTabBar> tabBar_;  // watched for the right click
     int index_;
     QWebEngineView* view_;
     QString shownMark_;      // the mark of the page composed last

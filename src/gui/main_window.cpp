@@ -78,7 +78,7 @@ TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
 
     livePanel_ = new LivePanel(PageControl_, client_->profile().settings());
     update_ = new UpdatePart(*this, *client_, *toolbar_, programDir_);
-    new SearchPart(*this, *client_, *navigation_, *toolbar_);
+    search_ = new SearchPart(*this, *client_, *navigation_, *toolbar_);
     tray_ = new TrayIcon(this, programDir_);
     tray_->bringToFront = [this] { bringToFront(); };
     tray_->forcedClose = [this] { forcedClose(); };
@@ -104,6 +104,15 @@ TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
 TfrmMain::~TfrmMain() {
     ui_.setHooks(nullptr);
     client_->browser().attachViews(nullptr, nullptr);
+    // The parts use the client and one another: they go here, while the client lives and
+    // in this order, not as the window's children once it is gone. No tab changes while
+    // the pages go (their behaviour would build a page or fold the panel just deleted).
+    PageControl_->blockSignals(true);
+    delete takeCentralWidget();  // the panel; the pages with the list, details and tabs parts
+    delete search_;
+    delete update_;
+    delete tray_;
+    delete toolbar_;
 }
 
 QAction* TfrmMain::action(const QString& name) const {
@@ -150,6 +159,9 @@ void TfrmMain::startUp() {
     client_->start(args_.moderator);
     translate();
     client_->settingsReread();  // the caption and the widgets follow the settings
+    // No taskbar button only when the tray icon can bring the window back. Set before the
+    // window shows, and only then: changing it on a shown window unmaps the window.
+    setWindowFlag(Qt::Tool, client_->profile().settings().HideTB && tray_->shown());
     if (client_->showFirstList(args_.link)) update_->startSoon();
     client_->registerLinks(
         std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()));
@@ -200,9 +212,8 @@ void TfrmMain::applySettings() {
     navigation_->applySettings();
     const FontSizes f = Lettergrootte(s.Lettergrootte);
     list_->applySettings(f);
-    tray_->setShown(s.SysTray);
-    // No taskbar button only when the tray icon can bring the window back.
-    setWindowFlag(Qt::Tool, s.HideTB && tray_->shown());
+    // A window without a taskbar button keeps its tray icon until the next start.
+    tray_->setShown(s.SysTray || windowFlags().testFlag(Qt::Tool));
     PageControl_->setTabVisible(kForumPage, s.ShowForum);
     PageControl_->setTabVisible(kMailPage, s.VriendVanPZR);
     setFontPoints(statusBar(), f.statusBarFont);

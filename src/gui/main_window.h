@@ -16,6 +16,7 @@ class MainToolbar;
 class NavigationPanel;
 class PostListModel;
 class PostListPart;
+class SearchPart;
 class TrayIcon;
 class UpdatePart;
 class DetailsPart;
@@ -80,6 +81,7 @@ private:
     NavigationPanel* navigation_ = nullptr;
     PostListPart* list_ = nullptr;
     UpdatePart* update_ = nullptr;
+    SearchPart* search_ = nullptr;
     DetailsPart* details_ = nullptr;
     class PageTabs* pageTabs_ = nullptr;
     TrayIcon* tray_ = nullptr;

@@ -29,6 +29,11 @@ PageTabs::PageTabs(Client& client, QTabWidget& pages, NavigationPanel& navigatio
     };
 }
 
+PageTabs::~PageTabs() {
+    client_.pageCommands().switchTabs = nullptr;
+    client_.hideDetails = nullptr;
+}
+
 // Both web tabs are filled the first time they are shown: most members never open them,
 // and start-up need not build them.
 void PageTabs::buildForum(QWidget* page) {

@@ -22,6 +22,7 @@ public:
 
     // Fills the placeholder pages at kForum and kEmail of `pages` when first shown.
     PageTabs(Client& client, QTabWidget& pages, NavigationPanel& navigation, MainToolbar& toolbar);
+    ~PageTabs() override;
 
     QWebEngineView* forumView() const { return forum_; }
     // The settings were read again: a notification page of another member goes, with

@@ -241,4 +241,11 @@ SearchPart::SearchPart(QWidget& window, Client& client, NavigationPanel& navigat
     });
 }
 
+// Its windows belong to the main window (they open over it) but use the client: they go
+// with this part.
+SearchPart::~SearchPart() {
+    delete advanced_;
+    delete memberSearch_;
+}
+
 }  // namespace pzr

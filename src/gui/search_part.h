@@ -60,6 +60,7 @@ class SearchPart : public QObject {
 public:
     SearchPart(QWidget& window, Client& client, NavigationPanel& navigation,
                MainToolbar& toolbar);
+    ~SearchPart() override;
 
     AdvancedSearchWindow& advanced() { return *advanced_; }
 

@@ -30,7 +30,7 @@ bool TrayIcon::raises(QSystemTrayIcon::ActivationReason reason) {
 }
 
 void TrayIcon::setShown(bool shown) {
-    tray_->setVisible(shown && QSystemTrayIcon::isSystemTrayAvailable());
+    tray_->setVisible(shown && desktopHasTray());
 }
 
 bool TrayIcon::shown() const {

@@ -20,6 +20,8 @@ public:
     void setBusy(bool on);
     // Which activations bring the window back.
     static bool raises(QSystemTrayIcon::ActivationReason reason);
+    // Whether the desktop has a tray; tests without a display put one in its place.
+    static inline bool (*desktopHasTray)() = &QSystemTrayIcon::isSystemTrayAvailable;
 
     std::function<void()> bringToFront;
     std::function<void()> forcedClose;  // "Sluiten (geforceerd)"

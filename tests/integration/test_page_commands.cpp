@@ -341,6 +341,38 @@ TEST_F(Online, PostCommandsReopenOnlyAfterTheServiceAnswered) {
     }
 }
 
+// Saving the configuration of the member in use keeps the open post (the commands of its
+// page act on it) and the list shown with its node; saving another member closes the page.
+TEST_F(Online, SavingTheConfigurationKeepsTheOpenPostAndListOfTheSameMember) {
+    traceHooks();
+    Browser& browser = client->browser();
+    const int filter = 2;  // the first filter of the first category
+    ASSERT_TRUE(browser.tree().isFilter(filter));
+    browser.clickNode(filter);
+    const std::string key = browser.CurrentListKey(), header = browser.CurrentHeader();
+    ASSERT_NE(header, "Overzicht");
+
+    ConfigValues values = client->configForm().load("tester", client->tables().GroupTable);
+    values.settings.ShowAvatars = !values.settings.ShowAvatars;
+    ASSERT_EQ(client->saveConfiguration(values), std::nullopt);
+    EXPECT_EQ(client->profile().settings().ShowAvatars, values.settings.ShowAvatars);
+    EXPECT_EQ(client->openPost().CurrentPost().ID, post);
+    EXPECT_EQ(browser.selectedNode(), filter);
+    EXPECT_EQ(browser.CurrentListKey(), key);
+    EXPECT_EQ(browser.CurrentHeader(), header);
+    run("#dllist");
+    EXPECT_TRUE(watchlist().contains(post));
+    EXPECT_FALSE(watchlist().contains(0));
+    EXPECT_TRUE(seen.empty());
+
+    values.userName = "jan";
+    values.password = "geheim2";
+    ASSERT_EQ(client->saveConfiguration(values), std::nullopt);
+    EXPECT_EQ(client->openPost().CurrentPost().ID, 0);
+    EXPECT_EQ(seen, std::vector<std::string>{"hidden"});
+    EXPECT_EQ(browser.CurrentHeader(), "Overzicht");
+}
+
 TEST_F(Online, WebLinksOpenOutsideOnceThePageHasLoaded) {
     client->activity().pageLoading = true;
     run("http://example.org/a#b");

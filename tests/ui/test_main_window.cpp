@@ -34,6 +34,7 @@
 #include "gui/main_window.h"
 #include "gui/post_list_part.h"
 #include "gui/qt_helpers.h"
+#include "gui/tray_icon.h"
 #include "support/devserver_process.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
@@ -64,6 +65,7 @@ private slots:
     void theWatchlistFlashesUntilItIsOpened();
     void forumAndNotificationTabsOpenTheirPages();
     void configurationSavesAndTheWindowFollows();
+    void theTaskbarSettingWaitsForTheNextStart();
     void aFirstStartConfiguresOnlyTheAccount();
 };
 
@@ -560,6 +562,50 @@ void MainWindowTest::configurationSavesAndTheWindowFollows() {
     // The next opening shows the profile in use.
     ConfigDialog again(w.client(), ConfigDialog::LastPage, &w);
     QCOMPARE(again.findChild<QComboBox*>("Username")->currentText(), QStringLiteral("Jan"));
+}
+
+// The taskbar setting takes effect at the next start: saving or cancelling the
+// configuration never changes the shown window's kind (which unmaps the window).
+void MainWindowTest::theTaskbarSettingWaitsForTheNextStart() {
+    // Offscreen there is no tray, and without one the window always keeps its button.
+    struct WithTray {
+        bool (*real)() = TrayIcon::desktopHasTray;
+        WithTray() {
+            TrayIcon::desktopHasTray = [] { return true; };
+        }
+        ~WithTray() { TrayIcon::desktopHasTray = real; }
+    } tray;
+    for (bool hidden : {false, true}) {
+        ProgramFolder pf("tester");
+        const auto file = pf.dir.path() / (profileFileStem("tester") + ".pzr");
+        IniFile ini = IniFile::load(file);
+        ini.writeBool("Config", "HideTB", hidden);
+        QVERIFY(ini.save(file));
+        TfrmMain w(StartArguments{});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const Qt::WindowFlags flags = w.windowFlags();
+        QCOMPARE(flags.testFlag(Qt::Tool), hidden);  // no taskbar button
+        {
+            ConfigDialog dialog(w.client(), ConfigDialog::General, &w);
+            QCheckBox* taskbar = nullptr;
+            for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+                if (box->text().contains("taakbalk")) taskbar = box;
+            QVERIFY(taskbar && taskbar->isChecked() == hidden);
+            taskbar->setChecked(!hidden);
+            QVERIFY(dialog.save());
+        }
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.windowFlags(), flags);
+        QCOMPARE(IniFile::load(file).readBool("Config", "HideTB", hidden), !hidden);
+
+        QTimer::singleShot(0, &w, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        });
+        ConfigDialog::ShowConfig(w.client(), ConfigDialog::General, &w);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.windowFlags(), flags);
+    }
 }
 
 void MainWindowTest::aFirstStartConfiguresOnlyTheAccount() {
