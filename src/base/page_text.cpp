@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include "base/secret.h"
 #include "base/text.h"
 
 namespace pzr {
@@ -23,22 +24,6 @@ std::string escapedForHtml(std::string_view s, bool ampersand, bool apostrophe =
             out += "&amp;";
         else
             out += c;
-    }
-    return out;
-}
-
-std::string base64(const unsigned char* data, size_t size) {
-    static constexpr char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < size; i += 3) {
-        const uint32_t n = uint32_t(data[i]) << 16 |
-                           (i + 1 < size ? uint32_t(data[i + 1]) << 8 : 0) |
-                           (i + 2 < size ? uint32_t(data[i + 2]) : 0);
-        out += kDigits[n >> 18 & 63];
-        out += kDigits[n >> 12 & 63];
-        out += i + 1 < size ? kDigits[n >> 6 & 63] : '=';
-        out += i + 2 < size ? kDigits[n & 63] : '=';
     }
     return out;
 }
@@ -99,7 +84,7 @@ std::string scriptHash(std::string_view text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     EVP_Digest(lines.data(), lines.size(), digest, &size, EVP_sha256(), nullptr);
-    return "sha256-" + base64(digest, size);
+    return "sha256-" + base64Encode(std::string_view(reinterpret_cast<const char*>(digest), size));
 }
 
 PageText& PageText::operator+=(const PageText& more) {

@@ -23,14 +23,6 @@ struct CipherFree {
 };
 using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
 
-std::string base64Encode(std::string_view in) {
-    std::string out(4 * ((in.size() + 2) / 3), '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(in.data()), int(in.size()));
-    out.resize(size_t(n));
-    return out;
-}
-
 std::optional<std::string> base64Decode(std::string_view in) {
     if (in.size() % 4 != 0) return std::nullopt;
     std::string out(in.size() / 4 * 3, '\0');
@@ -175,6 +167,14 @@ std::optional<std::string> userKey(bool create, std::string& error) {
 }
 
 }  // namespace
+
+std::string base64Encode(std::string_view in) {
+    std::string out(4 * ((in.size() + 2) / 3), '\0');
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                            reinterpret_cast<const unsigned char*>(in.data()), int(in.size()));
+    out.resize(size_t(n));
+    return out;
+}
 
 std::filesystem::path secretKeyDir() {
     if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)

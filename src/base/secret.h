@@ -6,6 +6,9 @@
 
 namespace pzr {
 
+// Standard base64 of `in`, without line breaks.
+std::string base64Encode(std::string_view in);
+
 // Stored passwords are kept as "prot1:" + base64(nonce | AES-256-GCM ciphertext | tag)
 // under a random per-user key in $XDG_CONFIG_HOME/pzr/key. The client and the Updater
 // share this code, so both read what the other wrote.
