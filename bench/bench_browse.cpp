@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "port/activity.h"
 #include "browse/browser.h"
 #include "browse/categories.h"
 #include "browse/headless_view.h"
 #include "browse/list_query.h"
 #include "browse/menu_tree.h"
+#include "port/activity.h"
 #include "port/ui_port.h"
 #include "profile/profile.h"
 #include "store/cache_tables.h"
@@ -62,7 +62,7 @@ struct World {
     QuietUi ui;
     QuietView view;
     pzr::Activity activity;
-    pzr::Watchlist watchlist{profile, store, ui, activity};
+    pzr::Watchlist watchlist{profile, store, ui};
     pzr::Browser browser{profile, store, tables, watchlist, ui, activity};
 
     World() {

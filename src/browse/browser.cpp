@@ -16,8 +16,9 @@
 namespace pzr {
 
 Browser::Browser(Profile& profile, PostStore& store, const CacheTables& tables,
-                 Watchlist& watchlist, UiPort& ui, Activity& activity)
-    : profile_(profile),
+                 Watchlist& watchlist, UiPort& ui, Activity& activity, Links links)
+    : links_(std::move(links)),
+      profile_(profile),
       store_(store),
       tables_(tables),
       watchlist_(watchlist),
@@ -145,7 +146,7 @@ void Browser::countNewPosts() {
             failed = std::current_exception();
         }
     }
-    if (watchlist_.reportChangedPosts() && onWatchedPostChanged) onWatchedPostChanged();
+    if (watchlist_.reportChangedPosts()) watchedPostChanged();
     if (failed) std::rethrow_exception(failed);
 }
 
@@ -173,8 +174,8 @@ void Browser::BuildList(const std::string& listKey, const std::string& subKey,
     const Settings& settings = profile_.settings();
     ListFilters filters = ListFilters::from(settings);
     filters.titleIndex = titleIndexReady();
-    ListQuery q = composeListQuery(listKey, subKey, header, nav_->searchText(), filters, tree_,
-                                   selected_);
+    ListQuery q =
+        composeListQuery(listKey, subKey, header, nav_->searchText(), filters, tree_, selected_);
     const uint32_t colour = q.header == "Nieuw binnen" ? kNewArrivalsHeaderColour : kHeaderColour;
     rows_.clear();
     list_->showHeader(q.header, colour);
@@ -192,18 +193,17 @@ void Browser::BuildList(const std::string& listKey, const std::string& subKey,
 
     if (rows_.empty() && q.searchNumber > 0) {
         nav_->selectLocalSearch();
-        if (lookUpNumber) lookUpNumber(std::to_string(q.searchNumber));
+        if (links_.lookUpNumber) links_.lookUpNumber(std::to_string(q.searchNumber));
         if (builds_ != build) return;  // found: the list was rebuilt with the post
     }
     if (rows_.size() == 1 && settings.QuickView) {
-        const int32_t open = openPostId ? openPostId() : 0;
-        if (open != rows_.front().ID && openPost) openPost(rows_.front());
+        const int32_t open = links_.openPostId ? links_.openPostId() : 0;
+        if (open != rows_.front().ID && links_.openPost) links_.openPost(rows_.front());
     } else {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - start)
                             .count();
-        ui_.setStatusText(" Overzicht gepresenteerd in " + std::to_string(ms) +
-                          " milliseconden.");
+        ui_.setStatusText(" Overzicht gepresenteerd in " + std::to_string(ms) + " milliseconden.");
     }
     showBuiltRows(colour);
     nav_->setTreeEnabled(true);
@@ -247,6 +247,7 @@ void Browser::showNewArrivals() {
 }
 
 void Browser::showNewPosts(bool selectFirstNode) {
+    if (list_ == &headless_) return;  // no window, no list to show them in
     if (selectFirstNode) selectOverview();
     BuildList("X", "", "Nieuw binnen");
     if (selectFirstNode) recountNewPosts();

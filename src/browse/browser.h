@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/listeners.h"
 #include "browse/browse_view.h"
 #include "browse/filters.h"
 #include "browse/headless_view.h"
@@ -30,21 +31,23 @@ inline constexpr char kAdvancedResultsHeader[] = "Geavanceerde zoekresultaten";
 // quick filters live in the settings (`New`, `Rate`, `Kill`), as they are persisted.
 class Browser {
 public:
+    // What browsing asks of other features: the open post and opening one (QuickView), and
+    // looking a post number up on the service when the store does not have it.
+    struct Links {
+        std::function<int32_t()> openPostId;
+        std::function<void(const Rec_ListNode_Extended&)> openPost;
+        std::function<void(const std::string& number)> lookUpNumber;
+    };
     Browser(Profile& profile, PostStore& store, const CacheTables& tables, Watchlist& watchlist,
-            UiPort& ui, Activity& activity);
+            UiPort& ui, Activity& activity, Links links = {});
 
     // The window's navigation panel and post list; without them the browser keeps its
     // lists to itself (a program without a window).
     void attachViews(NavigationView* navigation, PostListView* list);
     void attachView(BrowseView& view) { attachViews(&view, &view); }
 
-    // What browsing hands to other features: the open post and opening one (QuickView),
-    // looking a post number up on the server when the store does not have it, and a
-    // watched post that changed in an update.
-    std::function<int32_t()> openPostId;
-    std::function<void(const Rec_ListNode_Extended&)> openPost;
-    std::function<void(const std::string& number)> lookUpNumber;
-    std::function<void()> onWatchedPostChanged;
+    // A watched post changed in an update.
+    Listeners<> watchedPostChanged;
 
     // ---- Category tree
     // Rebuilds the tree from the profile's filters; writes the default filters first
@@ -82,7 +85,8 @@ public:
     // The toolbar button "Nieuw": overview node, new-only filter on, "Nieuw binnen".
     void showNewArrivals();
     // The end of an update: the "Nieuw binnen" list, and with selectFirstNode the
-    // overview node selected first and the tree counts after it.
+    // overview node selected first and the tree counts after it. Nothing without a list
+    // view (a program without a window).
     void showNewPosts(bool selectFirstNode);
     // The search box's text, and putting one into it.
     std::string searchText() { return nav_->searchText(); }
@@ -115,8 +119,14 @@ public:
     void openWatchlist();
     // The watchlist view of the current folder, with its folder counts.
     void showWatchlist();
-    // The watchlist marks of the list shown are to be redrawn.
-    void watchlistMarksChanged() { list_->watchlistMarksChanged(); }
+    // The watchlist changed: the watchlist view shown again, or the marks of another list
+    // redrawn.
+    void watchlistChanged() {
+        if (listKind_ == kWatchlistList)
+            showWatchlist();
+        else
+            list_->watchlistMarksChanged();
+    }
 
     // ---- Quick filters: a left click, and the right button pressed on a button.
     void quickFilterClick(QuickButton button);
@@ -143,6 +153,7 @@ private:
     // no-results row for none.
     void showBuiltRows(uint32_t headerColour);
 
+    Links links_;
     Profile& profile_;
     PostStore& store_;
     const CacheTables& tables_;
@@ -162,7 +173,7 @@ private:
     std::vector<Rec_ListNode_Extended> rows_;
     bool listEnabled_ = false;
     SqlStatement lastQuery_;
-    uint64_t builds_ = 0;  // tells whether a list was built while a hook ran
+    uint64_t builds_ = 0;                  // tells whether a list was built while a hook ran
     std::filesystem::path statisticsFor_;  // the store whose planner statistics are checked
 };
 

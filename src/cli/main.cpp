@@ -9,10 +9,10 @@
 #include "cli/console_ui.h"
 #include "cli/list_command.h"
 #include "cli/open_profile.h"
-#include "client/client.h"
 #include "cli/search_command.h"
 #include "cli/show_command.h"
 #include "cli/watchlist_command.h"
+#include "client/client.h"
 
 namespace pzr {
 namespace {
@@ -28,9 +28,8 @@ int runUpdate(const std::filesystem::path& home) {
     Client client(home, ui, windowProgramHash());
     if (!openProfile(client)) return 2;
     UpdateRun& run = client.update();
-    run.onNewPosts = nullptr;  // a terminal shows no list afterwards
     bool finished = false;
-    run.onFinished = [&] { finished = true; };
+    const Subscription following = run.finished.listen([&] { finished = true; });
     run.TriggerEvents();
     ui.runUntil([&] { return finished; });
 

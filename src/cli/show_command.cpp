@@ -8,6 +8,7 @@
 #include "cli/console_ui.h"
 #include "cli/open_profile.h"
 #include "client/client.h"
+#include "details/details_view.h"
 
 namespace pzr {
 
@@ -57,6 +58,24 @@ std::optional<ShowArgs> parse(const std::vector<std::string>& args) {
     return a;
 }
 
+// The page of the open post, composed as the details tab composes it, kept for printing.
+class PageFile : public DetailsView {
+public:
+    PageFile(OpenPost& post, const ShowArgs& args) : post_(post), args_(args) {}
+    void showPost(const std::string& jumpTarget) override {
+        post_.ForumPage = args_.page;
+        post_.ForumFilter = args_.filter;
+        page = post_.MakePost(jumpTarget);
+    }
+    void hidePost() override { page.reset(); }
+
+    std::optional<ComposedPage> page;
+
+private:
+    OpenPost& post_;
+    const ShowArgs& args_;
+};
+
 }  // namespace
 
 int runShow(const std::filesystem::path& home, const std::vector<std::string>& args) {
@@ -70,37 +89,36 @@ int runShow(const std::filesystem::path& home, const std::vector<std::string>& a
     if (!openProfile(client)) return 2;
     client.activity().moderatorMode = a->moderator;
     OpenPost& post = client.openPost();
-    bool refused = false, emptyReply = false;
-    std::optional<ComposedPage> page;
-    post.failAuth = [&] {
-        refused = true;
-        client.requests().FailAuth();
-    };
-    post.rebuildList = [&] { emptyReply = true; };
-    post.showPage = [&] {
-        post.ForumPage = a->page;
-        post.ForumFilter = a->filter;
-        page = post.MakePost();
-    };
+    PageFile view(post, *a);
+    post.attachView(&view);
+    OpenPost::Opening opening;
     try {
-        post.DownloadPostInfo(a->id, a->refresh);
+        opening = post.DownloadPostInfo(a->id, a->refresh);
     } catch (const StoreError& e) {
         printLine(stderr, std::string("Databasefout: ") + e.what());
         return 1;
     }
-    if (refused) return 3;
-    if (page) {
-        if (a->html) {
-            // The page itself stays in its file; this copy is for reading, and a pipe
-            // often ends at a terminal: escaped as every other output, its CR LF line
-            // ends kept.
-            const std::string shown = terminalText(readFile(page->file).value_or(""), true);
-            std::fwrite(shown.data(), 1, shown.size(), stdout);
-        }
-        return 0;
+    if (ui.loginRefused()) return 3;
+    switch (opening) {
+        case OpenPost::Opening::Shown:
+            if (!view.page) return 1;  // the template or the page file failed
+            if (a->html) {
+                // The page itself stays in its file; this copy is for reading, and a pipe
+                // often ends at a terminal: escaped as every other output, its CR LF line
+                // ends kept.
+                const std::string shown =
+                    terminalText(readFile(view.page->file).value_or(""), true);
+                std::fwrite(shown.data(), 1, shown.size(), stdout);
+            }
+            return 0;
+        case OpenPost::Opening::NoPage:
+        case OpenPost::Opening::Gone:
+            return 0;
+        case OpenPost::Opening::Failed:
+        case OpenPost::Opening::Skipped:
+            return 1;
     }
-    const bool noPageWanted = post.CurrentPost().ID == a->id && post.CurrentPost().FName == "na";
-    return noPageWanted || emptyReply ? 0 : 1;
+    return 1;
 }
 
 }  // namespace pzr

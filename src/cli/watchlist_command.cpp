@@ -58,7 +58,6 @@ int runWatchlist(const std::filesystem::path& home, const std::vector<std::strin
     HeadlessBrowseView view;
     client.browser().attachView(view);
     Watchlist& watchlist = client.watchlist();
-    watchlist.showView = nullptr;  // a terminal prints no list after a download
 
     if (what == "list") {
         watchlist.setCurrentFolder(n == 2 ? *folderArg(args[1], 4) : 0);

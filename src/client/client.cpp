@@ -14,39 +14,36 @@ namespace pzr {
 Client::Client(std::filesystem::path programDir, UiPort& ui, std::string appHash)
     : ui_(ui),
       profile_(std::move(programDir)),
-      requests_(ui_, activity_, profile_.connection(), profile_.settings(), std::move(appHash),
-                MachineId()),
-      watchlist_(profile_, store_, ui_, activity_),
-      browser_(profile_, store_, tables_, watchlist_, ui_, activity_),
-      update_(requests_, store_, tables_, profile_, ui_, activity_),
+      requests_(ui_, activity_, profile_.connection(), std::move(appHash), MachineId()),
+      // The features reach one another only through these links; a member declared
+      // later is used only once the client runs.
+      watchlist_(profile_, store_, ui_,
+                 {.changed = [this] { browser_.watchlistChanged(); },
+                  .lookUpNumber = [this](const std::string& n) { search_.lookUpNumber(n); },
+                  .showView = [this] { browser_.showWatchlist(); },
+                  .removed =
+                      [this](const std::string& number) {
+                          if (number == std::to_string(openPost_.CurrentPost().ID))
+                              openPost_.close();
+                      }}),
+      browser_(profile_, store_, tables_, watchlist_, ui_, activity_,
+               {.openPostId = [this] { return openPost_.CurrentPost().ID; },
+                .openPost =
+                    [this](const Rec_ListNode_Extended& row) {
+                        openPost_.DownloadPostInfo(row.ID, false);
+                    },
+                .lookUpNumber = [this](const std::string& n) { search_.lookUpNumber(n); }}),
+      update_(requests_, store_, tables_, profile_, ui_, activity_,
+              {.newGroups = [this] { browser_.refreshGroupList(); },
+               .newPosts = [this](bool selectFirst) { browser_.showNewPosts(selectFirst); }}),
       search_(requests_, store_, browser_, ui_, activity_),
       advancedSearch_(profile_, browser_),
       openPost_(store_, tables_, profile_, ui_, activity_,
-                [this](const std::string& url) { return requests_.GetData(url); }),
+                [this](const std::string& url) { return requests_.GetData(url); },
+                {.lookUpNumber = [this](const std::string& n) { search_.lookUpNumber(n); },
+                 .rebuildList = [this] { browser_.rebuildList(); },
+                 .failAuth = [this] { requests_.FailAuth(); }}),
       pageCommands_(openPost_, watchlist_, browser_, requests_, profile_, tables_, ui_, activity_) {
-    openPost_.lookUpNumber = [this](const std::string& n) { search_.lookUpNumber(n); };
-    openPost_.rebuildList = [this] { browser_.rebuildList(); };
-    openPost_.failAuth = [this] { requests_.FailAuth(); };
-    update_.onNewGroups = [this] { browser_.refreshGroupList(); };
-    update_.onNewPosts = [this](bool selectFirstNode) { browser_.showNewPosts(selectFirstNode); };
-    browser_.lookUpNumber = [this](const std::string& number) { search_.lookUpNumber(number); };
-    browser_.openPost = [this](const Rec_ListNode_Extended& row) {
-        openPost_.DownloadPostInfo(row.ID, false);
-    };
-    browser_.openPostId = [this] { return openPost_.CurrentPost().ID; };
-    watchlist_.lookUpNumber = [this](const std::string& n) { search_.lookUpNumber(n); };
-    watchlist_.changed = [this] {
-        if (browser_.listKind() == kWatchlistList)
-            browser_.showWatchlist();
-        else
-            browser_.watchlistMarksChanged();
-    };
-    watchlist_.showView = [this] { browser_.showWatchlist(); };
-    watchlist_.removed = [this](const std::string& number) {
-        if (number != std::to_string(openPost_.CurrentPost().ID)) return;
-        openPost_.forget();
-        if (hideDetails) hideDetails();
-    };
 }
 
 Client::~Client() = default;
@@ -160,8 +157,8 @@ bool Client::configurationBusy() const {
     return update_.running() || activity_.listBusy || activity_.requestBusy;
 }
 
-std::optional<std::string> Client::saveConfiguration(ConfigValues& values,
-                                                     const std::function<void(IniFile&)>& windowState) {
+std::optional<std::string> Client::saveConfiguration(
+    ConfigValues& values, const std::function<void(IniFile&)>& windowState) {
     if (auto problem = ConfigForm::check(values)) return problem;
     // The store is opened again below: never under work that writes into it.
     if (configurationBusy()) return std::string(kProfileBusy);
@@ -169,7 +166,8 @@ std::optional<std::string> Client::saveConfiguration(ConfigValues& values,
     // profile's own file before anything is read again.
     if (profile_.hasUser()) profile_.keepRunningValues(windowState);
     std::string error;
-    if (!configForm().save(values, &error)) return "De instellingen konden niet worden opgeslagen: " + error;
+    if (!configForm().save(values, &error))
+        return "De instellingen konden niet worden opgeslagen: " + error;
     reloadProfile(true);
     // A password the profile does not keep lives on in memory until the program ends.
     if (profile_.connection().Password.empty()) profile_.connection().Password = values.password;
@@ -184,15 +182,14 @@ void Client::reloadProfile(bool keepShown) {
         browser_.rereadKeepingList();
     } else {
         // The page shown belongs to a post of the profile left.
-        openPost_.forget();
-        if (hideDetails) hideDetails();
+        openPost_.close();
         browser_.Makemenu();
         if (profile_.hasUser())
             browser_.BuildList("X", "", "Overzicht");
         else
             browser_.clearList();
     }
-    if (settingsReread) settingsReread();
+    settingsReread();
 }
 
 void Client::rereadSettings() {
@@ -202,11 +199,10 @@ void Client::rereadSettings() {
     profile_.reload();
     if (profile_.connection().Password.empty()) profile_.connection().Password = password;
     browser_.Makemenu();
-    if (settingsReread) settingsReread();
+    settingsReread();
 }
 
-bool Client::changeProfileFiles(const std::string& userName,
-                                 const std::function<void()>& change) {
+bool Client::changeProfileFiles(const std::string& userName, const std::function<void()>& change) {
     const bool inUse = sameUser(userName, profile_.userName());
     if (inUse && configurationBusy()) {
         ui_.message(kProfileBusy, UiPort::Icon::Warning);

@@ -4,11 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "base/listeners.h"
 #include "browse/browser.h"
+#include "client/entry.h"
 #include "config/config_form.h"
 #include "details/open_post.h"
 #include "details/page_commands.h"
-#include "client/entry.h"
 #include "network/request_layer.h"
 #include "port/activity.h"
 #include "port/ui_port.h"
@@ -97,18 +98,14 @@ public:
     // A link handed over by a second start.
     void handOff(const HandOff& h);
 
-    // The window part that shows the open post: hidden when the open post is taken out
-    // of the watchlist.
-    std::function<void()> hideDetails;
-
     // ---- Configuration
     ConfigForm configForm() const { return ConfigForm(profile_.programDir()); }
     // Saves the values of the configuration dialog (or of pzr-cli config) and reads the
     // settings again. Another user name takes everything of that profile: store, caches,
     // watchlist (the running values of the profile left are kept in its own file first).
     // The message of a failed check or write, or nullopt.
-    std::optional<std::string> saveConfiguration(ConfigValues& values,
-                                                 const std::function<void(IniFile&)>& windowState = {});
+    std::optional<std::string> saveConfiguration(
+        ConfigValues& values, const std::function<void(IniFile&)>& windowState = {});
     // Deletes a profile's files; the profile in use is closed first and the program then
     // runs as after a first start. False (with a message) while it is busy.
     bool deleteAccount(const std::string& userName);
@@ -124,8 +121,8 @@ public:
     // Its settings and filters read again, the store and the list left as they are (the
     // configuration closed without saving; its filter page writes at once).
     void rereadSettings();
-    // The window applies the settings read again.
-    std::function<void()> settingsReread;
+    // The settings were read again (the window applies them).
+    Listeners<> settingsReread;
 
     // ---- Shut-down
     // Closing: the settings (with what the window keeps, written by `windowState`),

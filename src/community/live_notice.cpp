@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "port/activity.h"
 #include "base/text.h"
 #include "network/hosts.h"
 #include "network/url_codec.h"
@@ -16,11 +15,6 @@ namespace pzr {
 bool LiveNotice::LiveTekst(std::string_view kind, std::string_view message,
                            bool showNotifications) {
     if (!showNotifications && kind != kLiveErrorKind) return false;
-    // A failed opening of a post must not block the next one.
-    if (kind == kLiveErrorKind && activity_) {
-        activity_->postBusy = false;
-        activity_->pageLoading = false;
-    }
     kind_ = kind;
     message_ = message;
     if (!timer_.running) {

@@ -5,7 +5,6 @@
 
 namespace pzr {
 
-struct Activity;
 class Profile;
 
 // ---------------------------------------------------------------- live notices
@@ -20,9 +19,6 @@ inline constexpr std::string_view kLiveErrorKind = "error";
 class LiveNotice {
 public:
     enum State { Opening = 0, Showing = 1, Closing = 2 };
-
-    // An "error" notice frees the post opening of `activity`.
-    explicit LiveNotice(Activity* activity = nullptr) : activity_(activity) {}
 
     static constexpr int kStep = 25;
     static constexpr int kFullWidth = 200;
@@ -58,7 +54,6 @@ public:
 private:
     void startTimer(int interval);
 
-    Activity* activity_;
     State state_ = Opening;
     int width_ = 0;
     bool visible_ = false;

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "base/xml_text.h"
 #include "details/comment_list.h"
+#include "details/details_view.h"
 #include "details/markup.h"
 #include "details/post_page.h"
 #include "network/hosts.h"
@@ -69,31 +70,48 @@ std::optional<StaticDetails> parseStaticDetails(std::string_view xml) {
 }
 
 OpenPost::OpenPost(PostStore& store, CacheTables& tables, Profile& profile, UiPort& ui,
-                   Activity& activity, Fetch getData)
+                   Activity& activity, Fetch getData, Links links)
     : store_(store),
       tables_(tables),
       profile_(profile),
       ui_(ui),
       activity_(activity),
-      getData_(std::move(getData)) {}
+      getData_(std::move(getData)),
+      links_(std::move(links)) {}
 
-void OpenPost::DownloadPostInfo(int32_t id, bool refresh) {
-    if (activity_.postBusy) return;
-    activity_.postBusy = true;
-    struct Done {
-        OpenPost& p;
-        ~Done() {
-            p.activity_.postBusy = false;
-            p.ui_.hideLoading();
-        }
-    } done{*this};
-    const LoadingState loading{kOpeningPost, "Ophalen spotgegevens van server", 100, 25, 0};
-    if (profile_.settings().ViewProgress) ui_.showLoading(loading);
-    ForumPage = 0;
-    ForumFilter = 0;
-    if (!readRow(id) || !loadStatic(id, refresh)) return;
-    if (GetForumPost(id, refresh)) return;  // opened again, and shown, by then
-    if (currentPost_.FName != "na" && showPage) showPage();
+OpenPost::Opening OpenPost::DownloadPostInfo(int32_t id, bool refresh) {
+    if (activity_.postBusy) return Opening::Skipped;
+    BusyFlag busy(activity_.postBusy);
+    struct HideLoading {
+        UiPort& ui;
+        ~HideLoading() { ui.hideLoading(); }
+    } hideLoading{ui_};
+    return open(id, refresh);
+}
+
+OpenPost::Opening OpenPost::open(int32_t id, bool refresh) {
+    for (;;) {
+        const LoadingState loading{kOpeningPost, "Ophalen spotgegevens van server", 100, 25, 0};
+        if (profile_.settings().ViewProgress) ui_.showLoading(loading);
+        ForumPage = 0;
+        ForumFilter = 0;
+        if (!readRow(id)) return Opening::Failed;
+        if (const auto failed = loadStatic(id, refresh)) return *failed;
+        if (!GetForumPost(id, refresh)) break;
+        refresh = true;  // the post itself changed: once more, forced
+    }
+    if (currentPost_.FName == "na") return Opening::NoPage;
+    if (view_) view_->showPost("");
+    return Opening::Shown;
+}
+
+void OpenPost::reloadComments() {
+    if (GetForumPost(currentPost_.ID, false)) DownloadPostInfo(currentPost_.ID, true);
+}
+
+void OpenPost::close() {
+    currentPost_.ID = 0;
+    if (view_) view_->hidePost();
 }
 
 // The post's row; one the store lacks is looked up first, so the page never shows the
@@ -106,15 +124,15 @@ bool OpenPost::readRow(int32_t id) {
         return true;
     };
     if (read()) return true;
-    if (lookUpNumber) lookUpNumber(std::to_string(id));
+    if (links_.lookUpNumber) links_.lookUpNumber(std::to_string(id));
     return read();
 }
 
-bool OpenPost::loadStatic(int32_t id, bool refresh) {
+std::optional<OpenPost::Opening> OpenPost::loadStatic(int32_t id, bool refresh) {
     CacheTable& details = tables_.StaticPostsDb;
     CacheTable& tracks = tables_.MP3Db;
     const std::string key = std::to_string(id);
-    if (!OpenDatabase(details, ui_)) return false;
+    if (!OpenDatabase(details, ui_)) return Opening::Failed;
     auto cached = details.findRow("ID", key);
     auto dropTracks = [&] {
         if (!OpenDatabase(tracks, ui_)) return;
@@ -149,22 +167,22 @@ bool OpenPost::loadStatic(int32_t id, bool refresh) {
         }
     } else {
         const std::string reply = getData_(BaseURL() + "xml-posts.php?&id=" + key);
-        if (reply == "ERROR") return details.close(), false;
+        if (reply == "ERROR") return details.close(), Opening::Failed;
         if (reply == "UNAUTH") {
             details.close();
-            if (failAuth) failAuth();
-            return false;
+            if (links_.failAuth) links_.failAuth();
+            return Opening::Failed;
         }
         if (reply.empty()) {
             details.close();
-            if (rebuildList) rebuildList();
-            return false;
+            if (links_.rebuildList) links_.rebuildList();
+            return Opening::Gone;
         }
         auto parsed = parseStaticDetails(reply);
         if (!parsed) {
             details.close();
             ui_.LiveTekst("error", kUnreadableDetails);
-            return false;
+            return Opening::Failed;
         }
         currentStatic_ = parsed->fields;
         tracks_ = parsed->tracks;
@@ -193,7 +211,7 @@ bool OpenPost::loadStatic(int32_t id, bool refresh) {
         }
     }
     details.close();
-    return true;
+    return std::nullopt;
 }
 
 bool OpenPost::GetForumPost(int32_t id, bool forced) {
@@ -209,7 +227,7 @@ bool OpenPost::GetForumPost(int32_t id, bool forced) {
                                        "&lastcheck=" + lastCheck_ + (forced ? "&forced=true" : ""));
     if (reply == "ERROR" || reply == "UNAUTH") {
         forum.close();
-        if (reply == "UNAUTH" && failAuth) failAuth();
+        if (reply == "UNAUTH" && links_.failAuth) links_.failAuth();
         return false;  // the page shows without comments
     }
     if (OpenDatabase(avatars, ui_)) {
@@ -236,10 +254,7 @@ bool OpenPost::GetForumPost(int32_t id, bool forced) {
     }
     // The post itself changed: opened again, forced, once the caches are saved. A forced
     // opening is not re-opened again, whatever the service says.
-    if (!forum_.detailsChanged || forced) return false;
-    activity_.postBusy = false;
-    DownloadPostInfo(id, true);
-    return true;
+    return forum_.detailsChanged && !forced;
 }
 
 }  // namespace pzr

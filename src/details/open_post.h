@@ -14,6 +14,7 @@ namespace pzr {
 
 struct Activity;
 class CacheTables;
+class DetailsView;
 class PostStore;
 class Profile;
 class UiPort;
@@ -62,24 +63,37 @@ struct ComposedPage {
 class OpenPost {
 public:
     using Fetch = std::function<std::string(const std::string& url)>;
+    // What opening a post asks of other features.
+    struct Links {
+        // The number lookup for a post the store lacks.
+        std::function<void(const std::string& number)> lookUpNumber;
+        // The list rebuilt with its last query (the service no longer has the post).
+        std::function<void()> rebuildList;
+        // The refused login.
+        std::function<void()> failAuth;
+    };
     OpenPost(PostStore& store, CacheTables& tables, Profile& profile, UiPort& ui,
-             Activity& activity, Fetch getData);
+             Activity& activity, Fetch getData, Links links = {});
 
-    // Hooks: the number lookup for a post the store lacks, the list rebuilt with its last
-    // query (an empty details reply), the refused login, and composing and showing the page.
-    std::function<void(const std::string& number)> lookUpNumber;
-    std::function<void()> rebuildList;
-    std::function<void()> failAuth;
-    std::function<void()> showPage;
+    // The window's details tab; without one no page is composed.
+    void attachView(DetailsView* view) { view_ = view; }
+    DetailsView* view() const { return view_; }
 
+    enum class Opening {
+        Shown,    // the page was handed to the view
+        NoPage,   // opened, but the post wants no page ("na")
+        Gone,     // the service no longer has it: the list was rebuilt
+        Failed,   // not opened (already said, or the store and the lookup lack it)
+        Skipped,  // another opening runs
+    };
     // Opens post `id`; `refresh` drops its cached details and asks for every comment.
-    // Does nothing while an opening runs.
-    void DownloadPostInfo(int32_t id, bool refresh);
+    Opening DownloadPostInfo(int32_t id, bool refresh);
 
-    // Fetches the comments of the open post again (after a change of one's own).
-    void reloadComments() { GetForumPost(currentPost_.ID, false); }
-    // Forgets the open post (its number becomes 0).
-    void forget() { currentPost_.ID = 0; }
+    // Fetches the comments of the open post again (after a change of one's own); a
+    // post the service says changed is opened again.
+    void reloadComments();
+    // Forgets the open post (its number becomes 0) and puts its page away.
+    void close();
 
     const Rec_ListNode_Extended& CurrentPost() const { return currentPost_; }
     const Rec_Static& CurrentStatic() const { return currentStatic_; }
@@ -95,9 +109,12 @@ public:
     std::optional<ComposedPage> MakePost(const std::string& jumpTarget = "");
 
 private:
+    Opening open(int32_t id, bool refresh);
     bool readRow(int32_t id);
-    bool loadStatic(int32_t id, bool refresh);
-    // True when the post was opened again (the service said its details changed).
+    // Failed or Gone, or nullopt when the details are there.
+    std::optional<Opening> loadStatic(int32_t id, bool refresh);
+    // True when the post is to be opened again, forced (the service said its details
+    // changed).
     bool GetForumPost(int32_t id, bool forced);
 
     PostStore& store_;
@@ -106,6 +123,8 @@ private:
     UiPort& ui_;
     Activity& activity_;
     Fetch getData_;
+    Links links_;
+    DetailsView* view_ = nullptr;
     Rec_ListNode_Extended currentPost_;
     Rec_Static currentStatic_;
     std::vector<std::string> tracks_;

@@ -8,6 +8,7 @@
 #include "base/codec.h"
 #include "base/text.h"
 #include "browse/browser.h"
+#include "details/details_view.h"
 #include "details/open_post.h"
 #include "network/hosts.h"
 #include "network/request_layer.h"
@@ -189,8 +190,9 @@ std::string commandHint(std::string_view address) {
 
 PageCommands::PageCommands(OpenPost& post, Watchlist& watchlist, Browser& browser,
                            RequestLayer& requests, Profile& profile, const CacheTables& tables,
-                           UiPort& ui, Activity& activity)
-    : post_(post),
+                           UiPort& ui, Activity& activity, PageFeatures features)
+    : features(std::move(features)),
+      post_(post),
       watchlist_(watchlist),
       browser_(browser),
       requests_(requests),
@@ -206,7 +208,7 @@ void PageCommands::run(const std::string& address, int32_t pagePost) {
         activity_.requestBusy)
         return;
     const std::string command = commandOf(address);
-    if (command == "switch" && switchTabs && switchTabs()) return;
+    if (command == "switch" && post_.view() && post_.view()->switchTabs()) return;
     if (isExternal(address)) return openExternal(address);
     runCommand(command);
 }
@@ -245,7 +247,7 @@ bool PageCommands::runCommand(const std::string& c) {
     };
     auto page = [this](int number) {
         post_.ForumPage = number;
-        if (recompose) recompose();
+        recompose();
     };
     auto toggle = [&](const std::string& n) { watchlist_.toggle(n); };
     auto digit = [](const std::string& d) { return d[0] - '0'; };
@@ -269,17 +271,17 @@ bool PageCommands::runCommand(const std::string& c) {
              watchlist_.moveToFolder(digit(a), std::string_view(a).substr(1));
          })},
         {"closeforum", true, Arg::None, once([&](auto&) {
-             if (request("xml-forum.php?m=close&id=" + id)) reopen(false);
+             if (request("xml-forum.php?m=close&id=" + id)) reopen();
          })},
         {"reopenforum", true, Arg::None, once([&](auto&) {
-             if (request("xml-forum.php?m=reopen&id=" + id)) reopen(false);
+             if (request("xml-forum.php?m=reopen&id=" + id)) reopen();
          })},
         {"showtab", false, Arg::Page,
          once([&](const std::string& n) { page(int(*parseInteger(n))); })},
         {"parreset", false, Arg::Stamp, once([&](const std::string& stamp) {
              if (!confirm("Weet je zeker dat je dit verzoek wilt resetten ?")) return;
              // A failed request ends the command: nothing changed to show.
-             if (request("xml-par.php?mode=reset&id=" + id + "&stamp=" + stamp)) reopen(true);
+             if (request("xml-par.php?mode=reset&id=" + id + "&stamp=" + stamp)) reopen();
          })},
         {"ready2go", false, Arg::Stamp, once([&](const std::string& stamp) { ready2go(stamp); })},
         {"request", false, Arg::Ignored,
@@ -296,7 +298,7 @@ bool PageCommands::runCommand(const std::string& c) {
              if (!confirm("Weet je zeker dat je de blokkade wilt opheffen voor deze spot ?", false,
                           true))
                  return;
-             if (request("xml-mypzr.php?unblock=" + id)) reopen(true);
+             if (request("xml-mypzr.php?unblock=" + id)) reopen();
          })},
         {"clearwlist", false, Arg::Ignored, once([&](auto&) {
              if (confirm(kConfirmClear)) watchlist_.clear();
@@ -352,9 +354,12 @@ bool PageCommands::runCommand(const std::string& c) {
     return ran;
 }
 
-void PageCommands::reopen(bool clearBusy) {
-    if (clearBusy) activity_.postBusy = false;
+void PageCommands::reopen() {
     post_.DownloadPostInfo(post_.CurrentPost().ID, false);
+}
+
+void PageCommands::recompose() {
+    if (post_.view()) post_.view()->showPost("forumtab");
 }
 
 void PageCommands::setSortMode(int mode) {
@@ -398,7 +403,7 @@ void PageCommands::ready2go(const std::string& stamp) {
                 "PZR kon jouw gebruikersgegevens niet succesvol koppelen aan deze transactie. "
                 "Neem contact op met één van de moderatoren van PZR indien dit probleem zich "
                 "blijft voordoen.");
-        reopen(true);
+        reopen();
         return;
     }
 }
@@ -415,7 +420,7 @@ void PageCommands::deleteComment(const std::string& messId) {
     }
     post_.reloadComments();
     ui_.LiveTekst("forum_ok", "Bericht verwijderd.");
-    if (recompose) recompose();
+    recompose();
 }
 
 // True when the reply let the later rows of the table match the command too.

@@ -27,8 +27,8 @@ std::string commandHint(std::string_view address);
 inline constexpr char kPageStillLoading[] =
     "Een ogenblik geduld. PZR is nog bezig met het ophalen van spotinformatie.";
 
-// Features the page links to that live elsewhere. Each one is set by its owner; until
-// then a link to it says that it comes in a later version.
+// Features the page links to that live elsewhere, wired by the client; until one is, a
+// link to it says that it comes in a later version.
 struct PageFeatures {
     std::function<void(const std::string& tag)> autotag;
     std::function<void(const std::string& messId)> warnModerator;
@@ -51,13 +51,8 @@ struct PageFeatures {
 class PageCommands {
 public:
     PageCommands(OpenPost& post, Watchlist& watchlist, Browser& browser, RequestLayer& requests,
-                 Profile& profile, const CacheTables& tables, UiPort& ui, Activity& activity);
-
-    PageFeatures features;
-    // The page of the open post composed again, scrolled to the comments.
-    std::function<void()> recompose;
-    // "switch": flips between the list and the details tab; false when it did not.
-    std::function<bool()> switchTabs;
+                 Profile& profile, const CacheTables& tables, UiPort& ui, Activity& activity,
+                 PageFeatures features = {});
 
     // A link clicked in our own page, with its whole address (or "#" and the command);
     // `pagePost` is the post whose page it was. Nothing runs for a page of another post,
@@ -68,7 +63,9 @@ private:
     // Runs the first row of the command table that matches; true when one did.
     bool runCommand(const std::string& command);
     void openExternal(const std::string& address);
-    void reopen(bool clearBusy);
+    void reopen();
+    // The page of the open post composed again, scrolled to the comments.
+    void recompose();
     void setSortMode(int mode);
     // Asks; true for OK (or Yes with `yesNo`).
     bool confirm(const char* question, bool warning = false, bool yesNo = false);
@@ -80,6 +77,7 @@ private:
     void deleteComment(const std::string& messId);
     bool updateOwnPost(const std::string& postId);
 
+    PageFeatures features;
     OpenPost& post_;
     Watchlist& watchlist_;
     Browser& browser_;
@@ -88,7 +86,7 @@ private:
     const CacheTables& tables_;
     UiPort& ui_;
     Activity& activity_;
-    int sortMode_ = -1;         // the last mode chosen by a sort command
+    int sortMode_ = -1;          // the last mode chosen by a sort command
     bool sortReversed_ = false;  // chosen twice in a row: the other way round
 };
 

@@ -15,6 +15,7 @@
 
 #include "client/client.h"
 #include "details/post_page.h"
+#include "gui/page_tabs.h"
 #include "gui/qt_helpers.h"
 
 namespace pzr {
@@ -82,12 +83,12 @@ QString webChannelScript() {
 
 }  // namespace
 
-DetailsPart::DetailsPart(Client& client, QTabWidget& pages, int index)
+DetailsPart::DetailsPart(Client& client, QTabWidget& pages)
     : QObject(&pages),
       client_(client),
       pages_(pages),
       tabBar_(pages.tabBar()),
-      index_(index),
+      index_(PageTabs::kDetails),
       view_(new QWebEngineView) {
     view_->setObjectName("wbPZRPost");
     const QUrl ownPage =
@@ -117,9 +118,7 @@ DetailsPart::DetailsPart(Client& client, QTabWidget& pages, int index)
         activity.pageLoading = false;
         if (ok) view_->setFocus();  // the keyboard scrolls the page at once
     });
-    client_.openPost().showPage = [this] { showPost(); };
-    PageCommands& commands = client_.pageCommands();
-    commands.recompose = [this] { showPost("forumtab"); };
+    client_.openPost().attachView(this);
     connect(this, &DetailsPart::pageCommand, this, [this, &activity](const QString& address) {
         if (address == "#switch" && activity.pageLoading) view_->stop();
         client_.pageCommands().run(address.toStdString(), shownPost_);
@@ -131,8 +130,7 @@ DetailsPart::DetailsPart(Client& client, QTabWidget& pages, int index)
 
 DetailsPart::~DetailsPart() {
     if (tabBar_) tabBar_->removeEventFilter(this);
-    client_.openPost().showPage = nullptr;
-    client_.pageCommands().recompose = nullptr;
+    client_.openPost().attachView(nullptr);
 }
 
 void DetailsPart::pageClicked(const QString& mark, const QString& address) {
@@ -155,6 +153,23 @@ void DetailsPart::showPost(const std::string& jumpTarget) {
     pages_.setCurrentIndex(index_);
 }
 
+void DetailsPart::hidePost() {
+    pages_.setTabVisible(index_, false);
+    if (pages_.currentIndex() == index_) pages_.setCurrentIndex(PageTabs::kOverview);
+}
+
+bool DetailsPart::switchTabs() {
+    if (pages_.currentIndex() == index_ && pages_.isTabVisible(PageTabs::kOverview)) {
+        pages_.setCurrentIndex(PageTabs::kOverview);
+        return true;
+    }
+    if (pages_.currentIndex() == PageTabs::kOverview && pages_.isTabVisible(PageTabs::kForum)) {
+        pages_.setCurrentIndex(index_);
+        return true;
+    }
+    return false;
+}
+
 bool DetailsPart::eventFilter(QObject* watched, QEvent* event) {
     // A right click on the tab row puts the details away and shows the list. Nothing of
     // the pages is asked before: the tab row also sees events while the pages go.
@@ -162,7 +177,7 @@ bool DetailsPart::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
         pages_.isTabVisible(index_)) {
         pages_.setTabVisible(index_, false);
-        pages_.setCurrentIndex(0);
+        pages_.setCurrentIndex(PageTabs::kOverview);
         return true;
     }
     return QObject::eventFilter(watched, event);

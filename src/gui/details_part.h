@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <cstdint>
 
+#include "details/details_view.h"
+
 class QTabBar;
 class QTabWidget;
 class QWebEngineView;
@@ -22,16 +24,18 @@ class Client;
 // own scripts cannot see it or its channel) that forwards the member's own clicks on
 // links, with the mark of the page they were made in: a click in a page that is being
 // replaced, or in a page of another post than the open one, runs nothing.
-class DetailsPart : public QObject {
+class DetailsPart : public QObject, public DetailsView {
     Q_OBJECT
 public:
-    // Adds the tab (hidden) to `pages` at `index`.
-    DetailsPart(Client& client, QTabWidget& pages, int index);
+    // Adds the tab (hidden) to `pages` at PageTabs::kDetails.
+    DetailsPart(Client& client, QTabWidget& pages);
     ~DetailsPart() override;
 
     QWebEngineView* view() const { return view_; }
-    // The page of the open post, composed again and shown; `jumpTarget` is scrolled to.
-    void showPost(const std::string& jumpTarget = "");
+    // DetailsView
+    void showPost(const std::string& jumpTarget) override;
+    void hidePost() override;
+    bool switchTabs() override;
     // A link the member clicked in the page marked `mark`: its fragment ("#command") or
     // its web address.
     void pageClicked(const QString& mark, const QString& address);

@@ -17,13 +17,13 @@
 #include "gui/details_part.h"
 #include "gui/hulp_window.h"
 #include "gui/live_panel.h"
-#include "gui/qt_helpers.h"
 #include "gui/loading_window.h"
 #include "gui/main_toolbar.h"
 #include "gui/navigation_panel.h"
 #include "gui/page_tabs.h"
 #include "gui/post_list.h"
 #include "gui/post_list_part.h"
+#include "gui/qt_helpers.h"
 #include "gui/search_part.h"
 #include "gui/tray_icon.h"
 #include "gui/update_part.h"
@@ -58,9 +58,13 @@ TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
         hulp.exec();
     };
     toolbar_->showTips = [this] { showTips(true); };
-    toolbar_->showConfig = [this] { ConfigDialog::ShowConfig(*client_, ConfigDialog::General, this); };
+    toolbar_->showConfig = [this] {
+        ConfigDialog::ShowConfig(*client_, ConfigDialog::General, this);
+    };
     navigation_ = new NavigationPanel(*client_, programDir_, this);
-    navigation_->editFilters = [this] { ConfigDialog::ShowConfig(*client_, ConfigDialog::Filters, this); };
+    navigation_->editFilters = [this] {
+        ConfigDialog::ShowConfig(*client_, ConfigDialog::Filters, this);
+    };
     auto* split = new QSplitter(this);
     split->addWidget(navigation_);
     split->addWidget(buildPages());
@@ -83,12 +87,9 @@ TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
     tray_->bringToFront = [this] { bringToFront(); };
     tray_->forcedClose = [this] { forcedClose(); };
     client_->browser().attachViews(navigation_, list_);
-    client_->settingsReread = [this] {
-        setWindowTitle(q(" DERo3 -- " + client_->profile().userName() + " "));
-        applySettings();
-        if (pageTabs_) pageTabs_->profileChanged();
-    };
-    client_->browser().onWatchedPostChanged = [this] { toolbar_->startWatchlistFlash(); };
+    following_.push_back(client_->settingsReread.listen([this] { applySettings(); }));
+    following_.push_back(
+        client_->browser().watchedPostChanged.listen([this] { toolbar_->startWatchlistFlash(); }));
     list_->watchlistBar().viewShown = [this] { toolbar_->stopWatchlistFlash(); };
     pageTabs_ = new PageTabs(*client_, *PageControl_, *navigation_, *toolbar_);
     ui_.setHooks(this);
@@ -135,7 +136,7 @@ QWidget* TfrmMain::buildPages() {
         return true;
     };
     PageControl_->addTab(list_, "Overzicht");
-    details_ = new DetailsPart(*client_, *PageControl_, kDetailsPage);
+    details_ = new DetailsPart(*client_, *PageControl_);
     PageControl_->addTab(new QWidget, "PZR Forum");
     PageControl_->addTab(new QWidget, "Email Notificatie");
     return PageControl_;
@@ -158,7 +159,7 @@ void TfrmMain::startUp() {
     if (!NeedFiles(programDir(), ui_)) return;
     client_->start(args_.moderator);
     translate();
-    client_->settingsReread();  // the caption and the widgets follow the settings
+    applySettings();
     // No taskbar button only when the tray icon can bring the window back. Set before the
     // window shows, and only then: changing it on a shown window unmaps the window.
     setWindowFlag(Qt::Tool, client_->profile().settings().HideTB && tray_->shown());
@@ -180,9 +181,8 @@ void TfrmMain::showEvent(QShowEvent* e) {
     if (checkedConfig_) return;
     checkedConfig_ = true;
     if (!client_->loggedIn())
-        QTimer::singleShot(0, this, [this] {
-            ConfigDialog::ShowConfig(*client_, ConfigDialog::LastPage, this);
-        });
+        QTimer::singleShot(
+            0, this, [this] { ConfigDialog::ShowConfig(*client_, ConfigDialog::LastPage, this); });
 }
 
 void TfrmMain::translate() {
@@ -206,6 +206,8 @@ void TfrmMain::translate() {
 
 // The widget side of reading the settings.
 void TfrmMain::applySettings() {
+    setWindowTitle(q(" DERo3 -- " + client_->profile().userName() + " "));
+    if (pageTabs_) pageTabs_->profileChanged();
     const Settings& s = client_->profile().settings();
     if (s.Left && s.Top && s.Width && s.Height && *s.Width > 100 && *s.Height > 100)
         setGeometry(*s.Left, *s.Top, *s.Width, *s.Height);

@@ -67,6 +67,7 @@ protected:
 private:
     QWidget* buildPages();
     void startUp();
+    // The caption and the widgets follow the settings.
     void applySettings();
     void translate();
     void showTips(bool forced);
@@ -76,6 +77,7 @@ private:
     QString programDir_;
     QtUiPort ui_;
     std::unique_ptr<Client> client_;
+    std::vector<Subscription> following_;  // of the client's events
 
     MainToolbar* toolbar_ = nullptr;
     NavigationPanel* navigation_ = nullptr;

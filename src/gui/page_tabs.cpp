@@ -1,9 +1,9 @@
 #include "gui/page_tabs.h"
 
 #include <QTabWidget>
-#include <QWebEngineCookieStore>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWebEngineCookieStore>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -22,16 +22,6 @@ PageTabs::PageTabs(Client& client, QTabWidget& pages, NavigationPanel& navigatio
                    MainToolbar& toolbar)
     : QObject(&pages), client_(client), pages_(pages), navigation_(navigation), toolbar_(toolbar) {
     connect(&pages_, &QTabWidget::currentChanged, this, &PageTabs::pageChanged);
-    client_.pageCommands().switchTabs = [this] { return switchTabs(); };
-    client_.hideDetails = [this] {
-        pages_.setTabVisible(kDetails, false);
-        if (pages_.currentIndex() == kDetails) pages_.setCurrentIndex(kOverview);
-    };
-}
-
-PageTabs::~PageTabs() {
-    client_.pageCommands().switchTabs = nullptr;
-    client_.hideDetails = nullptr;
 }
 
 // Both web tabs are filled the first time they are shown: most members never open them,
@@ -45,7 +35,8 @@ void PageTabs::buildForum(QWidget* page) {
     forum_ = new QWebEngineView(page);
     forum_->setObjectName("wbPZRForum");
     const QString start = q(forumHost() + "/");
-    connect(bar->addAction("Index"), &QAction::triggered, this, [this, start] { forum_->setUrl(QUrl(start)); });
+    connect(bar->addAction("Index"), &QAction::triggered, this,
+            [this, start] { forum_->setUrl(QUrl(start)); });
     back_ = bar->addAction("Vorige");
     forward_ = bar->addAction("Volgende");
     stop_ = bar->addAction("Stoppen");
@@ -112,13 +103,14 @@ void PageTabs::pageChanged(int index) {
     } else if (index == kEmail && !email_) {
         buildEmail(pages_.widget(kEmail));
         pageChanged(kEmail);
-    } else if (index == kEmail && (email_->url().isEmpty() ||
-                                   emailUser_ != client_.profile().userName())) {
+    } else if (index == kEmail &&
+               (email_->url().isEmpty() || emailUser_ != client_.profile().userName())) {
         const PZR_Connection& login = client_.profile().connection();
         emailUser_ = login.Username;
-        email_->setUrl(QUrl(q(serviceHost() + "/watch/index.php?login[name]=" +
-                              URLEncode(login.Username) + "&login[pass]=" + URLEncode(login.Password)),
-                            QUrl::TolerantMode));
+        email_->setUrl(
+            QUrl(q(serviceHost() + "/watch/index.php?login[name]=" + URLEncode(login.Username) +
+                   "&login[pass]=" + URLEncode(login.Password)),
+                 QUrl::TolerantMode));
     }
 }
 
@@ -128,18 +120,6 @@ void PageTabs::profileChanged() {
     email_->page()->profile()->cookieStore()->deleteAllCookies();
     email_->setUrl(QUrl("about:blank"));
     if (pages_.currentIndex() == kEmail) pageChanged(kEmail);
-}
-
-bool PageTabs::switchTabs() {
-    if (pages_.currentIndex() == kDetails && pages_.isTabVisible(kOverview)) {
-        pages_.setCurrentIndex(kOverview);
-        return true;
-    }
-    if (pages_.currentIndex() == kOverview && pages_.isTabVisible(kForum)) {
-        pages_.setCurrentIndex(kDetails);
-        return true;
-    }
-    return false;
 }
 
 }  // namespace pzr

@@ -22,7 +22,6 @@ public:
 
     // Fills the placeholder pages at kForum and kEmail of `pages` when first shown.
     PageTabs(Client& client, QTabWidget& pages, NavigationPanel& navigation, MainToolbar& toolbar);
-    ~PageTabs() override;
 
     QWebEngineView* forumView() const { return forum_; }
     // The settings were read again: a notification page of another member goes, with
@@ -34,9 +33,6 @@ private:
     void buildForum(QWidget* page);
     void buildEmail(QWidget* page);
     void pageChanged(int index);
-    // "switch" of the details page: between the list and the details; false when neither
-    // move applies.
-    bool switchTabs();
 
     Client& client_;
     QTabWidget& pages_;

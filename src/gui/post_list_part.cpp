@@ -1,7 +1,6 @@
 #include "gui/post_list_part.h"
 
 #include <QClipboard>
-#include <climits>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,12 +9,13 @@
 #include <QMouseEvent>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <climits>
 
 #include "base/ini.h"
 #include "browse/list_text.h"
 #include "client/client.h"
-#include "gui/qt_helpers.h"
 #include "gui/post_list.h"
+#include "gui/qt_helpers.h"
 #include "gui/watchlist_part.h"
 
 namespace pzr {
@@ -25,8 +25,8 @@ namespace {
 constexpr std::array<int, kPersistedColumns> kDefaultWidths{20, 125, 35, 40,  500,
                                                             20, 200, 35, 100, 100};
 // Per column: the narrowest and widest it may be dragged to (0: no limit).
-constexpr std::array<int, kListColumns> kMinWidths{20, 125, 35, 40, 200, 20, 100,
-                                                   35, 100, 100, 70, 70, 70, 70};
+constexpr std::array<int, kListColumns> kMinWidths{20, 125, 35,  40, 200, 20, 100,
+                                                   35, 100, 100, 70, 70,  70, 70};
 constexpr std::array<int, kListColumns> kMaxWidths{400, 400, 400, 400, 0,   400, 0,
                                                    400, 400, 400, 400, 400, 400, 400};
 constexpr int kOwnColumnWidth = 70;
@@ -84,8 +84,8 @@ void PostListPart::buildView() {
     lf.setPixelSize(11);
     PZRList_->setFont(lf);
     for (int c = 0; c < kListColumns; ++c)
-        PZRList_->setColumnWidth(c, c < kPersistedColumns ? kDefaultWidths[size_t(c)]
-                                                          : kOwnColumnWidth);
+        PZRList_->setColumnWidth(
+            c, c < kPersistedColumns ? kDefaultWidths[size_t(c)] : kOwnColumnWidth);
     for (int c = kColKudos; c <= kColBerichten; ++c) PZRList_->setColumnHidden(c, true);
     // A column dragged past its limits springs back to them.
     connect(header, &QHeaderView::sectionResized, this, [this](int c, int, int width) {
@@ -151,7 +151,8 @@ void PostListPart::listPopup(const QPoint& at) {
         number->setEnabled(st.copyNumber);
         std::vector<int32_t> selected;
         for (const QModelIndex& i : rows)
-            if (const Rec_ListNode_Extended* r = model_->row(i.row()); r && r->ID) selected.push_back(r->ID);
+            if (const Rec_ListNode_Extended* r = model_->row(i.row()); r && r->ID)
+                selected.push_back(r->ID);
         watchlistBar_->addMenuItems(menu, selected, st.moveTo && !selected.empty());
         connect(name, &QAction::triggered, this, [this] { copyFocused(false); });
         connect(number, &QAction::triggered, this, [this] { copyFocused(true); });
@@ -168,15 +169,14 @@ void PostListPart::copyFocused(bool number) {
 void PostListPart::onClicked(const QModelIndex& index, bool doubleClick) {
     const Rec_ListNode_Extended* r = model_->row(index.row());
     if (!r || r->ID == 0) return;
-    Browser& browser = client_.browser();
     const int col = index.column();
+    auto open = [&] { client_.openPost().DownloadPostInfo(r->ID, false); };
     if (!doubleClick) {
-        if (col == kColTitel && client_.profile().settings().SingleClick && browser.openPost)
-            return browser.openPost(*r);
+        if (col == kColTitel && client_.profile().settings().SingleClick) return open();
         if (col == kColWL) client_.watchlist().toggle(std::to_string(r->ID));
         return;
     }
-    if (col == kColTitel && browser.openPost) browser.openPost(*r);
+    if (col == kColTitel) open();
     if (col == kColL && !r->Link.empty()) client_.ui().openUrl(r->Link);
 }
 

@@ -99,7 +99,7 @@ AdvancedSearchWindow::AdvancedSearchWindow(AdvancedSearch& search, QWidget* main
     buildTree();
     showChoices();
     showStatus();
-    search_.onStatusChanged = [this] { showStatus(); };
+    statusFollowed_ = search_.statusChanged.listen([this] { showStatus(); });
 
     auto runWithWords = [this] {
         search_.setWords(SearchQuery_->text().toStdString());

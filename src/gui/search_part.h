@@ -3,6 +3,8 @@
 #include <QObject>
 #include <vector>
 
+#include "base/listeners.h"
+
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -36,6 +38,7 @@ private:
     void treePopup(const QPoint& at);
 
     AdvancedSearch& search_;
+    Subscription statusFollowed_;
     QLineEdit* SearchQuery_ = nullptr;
     QButtonGroup* mode_ = nullptr;
     QButtonGroup* field_ = nullptr;
@@ -58,8 +61,7 @@ public:
 class SearchPart : public QObject {
     Q_OBJECT
 public:
-    SearchPart(QWidget& window, Client& client, NavigationPanel& navigation,
-               MainToolbar& toolbar);
+    SearchPart(QWidget& window, Client& client, NavigationPanel& navigation, MainToolbar& toolbar);
     ~SearchPart() override;
 
     AdvancedSearchWindow& advanced() { return *advanced_; }

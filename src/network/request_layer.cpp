@@ -20,11 +20,10 @@ std::string textAfterToken(const std::string& reply, size_t maxChars = std::stri
 }  // namespace
 
 RequestLayer::RequestLayer(UiPort& ui, Activity& activity, const PZR_Connection& connection,
-                           const Settings& settings, std::string appHash, std::string machineId)
+                           std::string appHash, std::string machineId)
     : ui_(ui),
       activity_(activity),
       connection_(connection),
-      settings_(settings),
       appHash_(std::move(appHash)),
       machineId_(std::move(machineId)) {}
 
@@ -55,7 +54,7 @@ void RequestLayer::fetch(const std::string& url, std::function<void(Reply)> onRe
 
 std::string RequestLayer::GetData(const std::string& url) {
     if (activity_.requestBusy) return "ERROR";
-    activity_.requestBusy = true;
+    BusyFlag busy(activity_.requestBusy);
     ui_.LoadScreen(true);
 
     auto worker = makeWorker(url, requestPassword(url));
@@ -72,12 +71,6 @@ std::string RequestLayer::GetData(const std::string& url) {
 
     reply = applyReplyTokens(std::move(reply), ui_);
     ui_.LoadScreen(false);
-    if (MailCheckDue) {
-        MailCheckDue = false;
-        if (runMailCheck) runMailCheck();
-    }
-    activity_.requestBusy = false;
-    if (settings_.ShowBanners && restartBanners) restartBanners();
     return reply;
 }
 
@@ -112,7 +105,6 @@ std::string applyReplyTokens(std::string reply, UiPort& ui) {
 void RequestLayer::FailAuth() {
     ui_.LiveTekst("error", kFailAuthNotice);
     ui_.setBrowsingEnabled(true);
-    activity_.listBusy = false;
 }
 
 }  // namespace pzr

@@ -10,7 +10,6 @@ namespace pzr {
 
 struct Activity;
 struct PZR_Connection;
-struct Settings;
 class UiPort;
 
 inline constexpr char kNoConnectionNotice[] = "Geen verbinding met de PZR server.";
@@ -44,7 +43,7 @@ std::string applyReplyTokens(std::string reply, UiPort& ui);
 class RequestLayer {
 public:
     RequestLayer(UiPort& ui, Activity& activity, const PZR_Connection& connection,
-                 const Settings& settings, std::string appHash, std::string machineId);
+                 std::string appHash, std::string machineId);
 
     // One request; returns the reply body (bytes as received), or "ERROR" when the
     // failure has already been reported, or at once when a request is running.
@@ -64,22 +63,17 @@ public:
     // The request password of this member for a URL.
     std::string requestPassword(const std::string& url) const;
 
-    // The reaction to "UNAUTH".
+    // The reaction to "UNAUTH": the notice, and browsing enabled again. The work that
+    // received it ends and lets go of what it holds.
     void FailAuth();
 
     const std::string& appHash() const { return appHash_; }
     const std::string& machineId() const { return machineId_; }
 
-    // Set by the mail feature when its check is due; the next request runs it.
-    bool MailCheckDue = false;
-    std::function<void()> runMailCheck;    // resets the mail timer and checks
-    std::function<void()> restartBanners;  // keeps the banner rotation going
-
 private:
     UiPort& ui_;
     Activity& activity_;
     const PZR_Connection& connection_;
-    const Settings& settings_;
     std::string appHash_;
     std::string machineId_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

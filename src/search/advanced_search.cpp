@@ -14,10 +14,14 @@ namespace {
 
 const char* column(SearchField f) {
     switch (f) {
-        case SearchField::Poster: return "Poster";
-        case SearchField::Tag: return "Tag";
-        case SearchField::FName: return "FName";
-        case SearchField::Title: break;
+        case SearchField::Poster:
+            return "Poster";
+        case SearchField::Tag:
+            return "Tag";
+        case SearchField::FName:
+            return "FName";
+        case SearchField::Title:
+            break;
     }
     return "Title";
 }
@@ -95,10 +99,12 @@ AdvancedSearch::AdvancedSearch(Profile& profile, Browser& browser)
         }
     }
     auto byText = [&](int a, int b) {
-        return lowerAscii(nodes_[size_t(a)].data.Caption) < lowerAscii(nodes_[size_t(b)].data.Caption);
+        return lowerAscii(nodes_[size_t(a)].data.Caption) <
+               lowerAscii(nodes_[size_t(b)].data.Caption);
     };
     std::stable_sort(roots_.begin(), roots_.end(), byText);
-    for (AdvancedTreeNode& n : nodes_) std::stable_sort(n.children.begin(), n.children.end(), byText);
+    for (AdvancedTreeNode& n : nodes_)
+        std::stable_sort(n.children.begin(), n.children.end(), byText);
 }
 
 std::string AdvancedSearch::nodeText(int node) const {
@@ -171,7 +177,7 @@ void AdvancedSearch::run() {
 void AdvancedSearch::setStatus(std::string text, uint32_t colour) {
     status_ = std::move(text);
     statusColour_ = colour;
-    if (onStatusChanged) onStatusChanged();
+    statusChanged();
 }
 
 }  // namespace pzr

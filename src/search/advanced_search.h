@@ -1,11 +1,12 @@
 #pragma once
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/listeners.h"
 #include "store/post_store.h"
 
 namespace pzr {
@@ -59,10 +60,10 @@ struct AdvancedTreeNode {
 
 // Everything the search is run with.
 struct AdvancedChoice {
-    std::string words;  // the query field
+    std::string words;     // the query field
     bool anyWord = false;  // OR instead of AND
     SearchField field = SearchField::Title;
-    int timeWindow = kTwoYears;  // index into kTimeWindows; -1: none chosen
+    int timeWindow = kTwoYears;                    // index into kTimeWindows; -1: none chosen
     std::vector<std::string> codesPerCategory[4];  // ticked values, "a3", by category
 };
 
@@ -102,8 +103,8 @@ public:
     void reset();
 
     void run();
-    // Told when the status line changes (the window repaints it at once).
-    std::function<void()> onStatusChanged;
+    // The status line changed (the window repaints it at once).
+    Listeners<> statusChanged;
 
 private:
     void setStatus(std::string text, uint32_t colour);

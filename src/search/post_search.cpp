@@ -98,7 +98,6 @@ void PostSearch::onlineReply(const std::string& text, const RequestLayer::Reply&
 void PostSearch::endOnlineSearch() {
     ui_.hideLoading();
     searching_ = false;
-    if (onOnlineSearchEnded) onOnlineSearchEnded();
 }
 
 void PostSearch::lookUpNumber(const std::string& number) {

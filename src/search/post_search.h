@@ -32,8 +32,6 @@ public:
     // answer is stored when it arrives. One at a time.
     void searchOnline(const std::string& boxText);
     bool searchingOnline() const { return searching_; }
-    // Runs when an online search has ended, however it ended.
-    std::function<void()> onOnlineSearchEnded;
 
     // A post number the list did not find: fetched from the service (blocking) and,
     // when it knows the post, stored and the current list rebuilt.

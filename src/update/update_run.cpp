@@ -111,13 +111,14 @@ NoUpdateView noUpdateView;
 }  // namespace
 
 UpdateRun::UpdateRun(RequestLayer& requests, PostStore& store, CacheTables& tables,
-                     Profile& profile, UiPort& ui, Activity& activity)
+                     Profile& profile, UiPort& ui, Activity& activity, Links links)
     : requests_(requests),
       store_(store),
       tables_(tables),
       profile_(profile),
       ui_(ui),
       activity_(activity),
+      links_(std::move(links)),
       view_(&noUpdateView) {
     pick = [](int n) {
         static std::mt19937 rng{std::random_device{}()};
@@ -169,7 +170,7 @@ void UpdateRun::Catchup() {
 
 void UpdateRun::GetEvents() {
     ui_.setBrowsingEnabled(false);
-    activity_.listBusy = true;
+    listLock_.emplace(activity_.listBusy);
     ui_.setStatusText(kFetchingStatus);
     loading_ = LoadingState{kSearchingServer, "", 100, 0, 0};
     show();
@@ -182,7 +183,7 @@ void UpdateRun::GetEvents() {
         if (reply != "ERROR") ui_.LiveTekst("error", kUnreadableIndexNotice);
         summary_.indexFailed = true;
         ui_.setBrowsingEnabled(true);
-        activity_.listBusy = false;
+        listLock_.reset();
         view_->setToolbarEnabled(true);
         end();
         return;
@@ -196,8 +197,8 @@ void UpdateRun::GetEvents() {
         return;
     }
     if (index->hasCounts) online_ = index->online, total_ = index->total;
-    if (!index->groups.empty() && applyIndexGroups(*index, tables_, ui_) && onNewGroups)
-        onNewGroups();
+    if (!index->groups.empty() && applyIndexGroups(*index, tables_, ui_) && links_.newGroups)
+        links_.newGroups();
     DownloadChunks(index->Chunks, index->BigChunks);
 }
 
@@ -206,9 +207,9 @@ void UpdateRun::DownloadChunks(const std::string& chunks, const std::string& big
     big_ = names(bigChunks);
     if (ordinary_.empty() && big_.empty()) {
         ui_.setBrowsingEnabled(true);
-        activity_.listBusy = false;
+        listLock_.reset();
         view_->setToolbarEnabled(true);
-        if (onNewPosts) onNewPosts(false);
+        if (links_.newPosts) links_.newPosts(false);
         end();
         return;
     }
@@ -374,16 +375,17 @@ void UpdateRun::CleanupDownload(const WorkResult& r) {
 
 void UpdateRun::finish(bool selectFirstNode) {
     ui_.hideLoading();
-    activity_.listBusy = false;
+    listLock_.reset();
     ui_.setBrowsingEnabled(true);
     view_->setToolbarEnabled(true);
-    if (onNewPosts) onNewPosts(selectFirstNode);
+    if (links_.newPosts) links_.newPosts(selectFirstNode);
     end();
 }
 
 void UpdateRun::end() {
     phase_ = Phase::Idle;
-    if (onFinished) onFinished();
+    listLock_.reset();  // whichever way it ended (a refused login too)
+    finished();
 }
 
 }  // namespace pzr

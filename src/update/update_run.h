@@ -3,14 +3,16 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "base/listeners.h"
+#include "port/activity.h"
 #include "port/ui_port.h"
 
 namespace pzr {
 
-struct Activity;
 class CacheTables;
 class PostStore;
 class Profile;
@@ -63,8 +65,16 @@ public:
         int64_t ratingEntries = 0;
     };
 
+    // What an update asks of other features.
+    struct Links {
+        // The index brought newsgroups: the group list is to be refilled.
+        std::function<void()> newGroups;
+        // The update brought what it could: the list "Nieuw binnen" is to be built, first
+        // selecting the tree's first node and resetting the counters when asked.
+        std::function<void(bool selectFirstNode)> newPosts;
+    };
     UpdateRun(RequestLayer& requests, PostStore& store, CacheTables& tables, Profile& profile,
-              UiPort& ui, Activity& activity);
+              UiPort& ui, Activity& activity, Links links = {});
     ~UpdateRun();  // waits for a running worker
 
     Phase phase() const { return phase_; }
@@ -83,13 +93,8 @@ public:
     // The window's part of an update; without one nothing is shown.
     void attachView(UpdateView* view);
 
-    // The index brought newsgroups: the group list is to be refilled.
-    std::function<void()> onNewGroups;
-    // The update brought what it could: the list "Nieuw binnen" is to be built, first
-    // selecting the tree's first node and resetting the counters when asked.
-    std::function<void(bool selectFirstNode)> onNewPosts;
-    // Called when an update has ended, whichever way.
-    std::function<void()> onFinished;
+    // An update has ended, whichever way.
+    Listeners<> finished;
     // Chooses one of n waiting messages; random unless a test fixes it.
     std::function<int(int)> pick;
     // The local time read as if UTC.
@@ -116,7 +121,9 @@ private:
     Profile& profile_;
     UiPort& ui_;
     Activity& activity_;
+    Links links_;
     UpdateView* view_;
+    std::optional<BusyFlag> listLock_;  // held from the index to the end
 
     Phase phase_ = Phase::Idle;
     Summary summary_;

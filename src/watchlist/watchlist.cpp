@@ -5,7 +5,6 @@
 #include "base/text.h"
 #include "network/hosts.h"
 #include "network/request_layer.h"
-#include "port/activity.h"
 #include "port/ui_port.h"
 #include "profile/profile.h"
 #include "store/post_store.h"
@@ -62,8 +61,8 @@ std::string folderLabel(std::string_view text, int count) {
     return " " + std::string(text) + " (" + std::to_string(count) + ") ";
 }
 
-Watchlist::Watchlist(Profile& profile, PostStore& store, UiPort& ui, Activity& activity)
-    : profile_(profile), store_(store), ui_(ui), activity_(activity) {}
+Watchlist::Watchlist(Profile& profile, PostStore& store, UiPort& ui, Links links)
+    : profile_(profile), store_(store), ui_(ui), links_(std::move(links)) {}
 
 const std::string& Watchlist::text() const {
     return profile_.settings().Dllist;
@@ -95,8 +94,8 @@ void Watchlist::moveToFolder(int folder, std::string_view numbers) {
         if (!isPostNumber(n)) continue;
         if (folder == kRemoveFromWatchlist) {
             if (std::erase_if(entries, [&](const std::string& e) { return entryNumber(e) == n; }) &&
-                removed)
-                removed(n);
+                links_.removed)
+                links_.removed(n);
             continue;
         }
         for (std::string& e : entries)
@@ -113,8 +112,7 @@ void Watchlist::setCurrentFolder(int folder) {
 std::vector<std::string> Watchlist::numbersIn(int folder) const {
     std::vector<std::string> out;
     for (const std::string& e : watchlistEntries(text()))
-        if (folder == 0 || entryFolder(e) == char('0' + folder))
-            out.emplace_back(entryNumber(e));
+        if (folder == 0 || entryFolder(e) == char('0' + folder)) out.emplace_back(entryNumber(e));
     return out;
 }
 
@@ -127,7 +125,8 @@ std::array<std::string, 5> Watchlist::folderLabels(
     const std::function<std::string(const char* key)>& textOf) const {
     const FolderCounts counts = folderCounts();
     std::array<std::string, 5> labels;
-    for (size_t f = 0; f < labels.size(); ++f) labels[f] = folderLabel(textOf(kFolderKeys[f]), counts[f]);
+    for (size_t f = 0; f < labels.size(); ++f)
+        labels[f] = folderLabel(textOf(kFolderKeys[f]), counts[f]);
     return labels;
 }
 
@@ -155,15 +154,12 @@ void Watchlist::dropPostsNotStored() {
 }
 
 bool Watchlist::reportChangedPosts() {
-    // This ends the busy state of an update, even when the store fails on the way.
+    // The controls come back after an update's counting, even when the store fails on
+    // the way.
     struct Release {
         UiPort& ui;
-        Activity& activity;
-        ~Release() {
-            ui.setBrowsingEnabled(true);
-            activity.listBusy = false;
-        }
-    } release{ui_, activity_};
+        ~Release() { ui.setBrowsingEnabled(true); }
+    } release{ui_};
     bool changed = false;
     const int64_t cutoff = profile_.settings().Cutoff;
     for (const std::string& e : watchlistEntries(text())) {
@@ -198,11 +194,12 @@ bool Watchlist::load(RequestLayer& requests) {
         return false;
     }
     profile_.settings().Dllist = reply;
-    if (lookUpNumber)
-        for (const std::string& e : watchlistEntries(reply)) lookUpNumber(std::string(entryNumber(e)));
+    if (links_.lookUpNumber)
+        for (const std::string& e : watchlistEntries(reply))
+            links_.lookUpNumber(std::string(entryNumber(e)));
     ui_.LiveTekst(kWatchlistChangedKind, "Watchlist succesvol bijgewerkt.");
-    if (showView)
-        showView();
+    if (links_.showView)
+        links_.showView();
     else
         notify();
     return true;

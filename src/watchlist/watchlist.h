@@ -8,7 +8,6 @@
 
 namespace pzr {
 
-struct Activity;
 class PostStore;
 class RequestLayer;
 class Profile;
@@ -54,16 +53,18 @@ inline constexpr char kConfirmClear[] =
 // move and the consistency pass also write it to the profile file at once.
 class Watchlist {
 public:
-    Watchlist(Profile& profile, PostStore& store, UiPort& ui, Activity& activity);
-
-    // Hooks: the watchlist changed (the window redraws its marks or its view), and the
-    // number lookup for a downloaded entry whose post the store lacks.
-    std::function<void()> changed;
-    std::function<void(const std::string& number)> lookUpNumber;
-    // The watchlist view, shown after a download.
-    std::function<void()> showView;
-    // A post taken out with folder 5 (the open post is then forgotten).
-    std::function<void(const std::string& number)> removed;
+    // What the watchlist asks of other features.
+    struct Links {
+        // The watchlist changed (the marks or the view follow).
+        std::function<void()> changed;
+        // The number lookup for a downloaded entry whose post the store lacks.
+        std::function<void(const std::string& number)> lookUpNumber;
+        // The watchlist view, shown after a download.
+        std::function<void()> showView;
+        // A post taken out with folder 5 (the open post is then closed).
+        std::function<void(const std::string& number)> removed;
+    };
+    Watchlist(Profile& profile, PostStore& store, UiPort& ui, Links links = {});
 
     const std::string& text() const;
     bool contains(int64_t id) const;
@@ -100,13 +101,13 @@ public:
 private:
     void store(const std::vector<std::string>& entries);
     void notify() {
-        if (changed) changed();
+        if (links_.changed) links_.changed();
     }
 
     Profile& profile_;
     PostStore& store_;
     UiPort& ui_;
-    Activity& activity_;
+    Links links_;
     int currentFolder_ = 0;
 };
 

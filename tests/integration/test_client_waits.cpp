@@ -37,15 +37,17 @@ TEST(ClientWhileARequestWaits, CloseRebuildAndMoreCommandsAreSafe) {
     test::ProfileFolder f;
     std::filesystem::create_directories(f.dir / "cache");
     f.select("tester");
-    f.writeProfile("tester", "[Login]\nUsername=tester\nPassword=geheim\n[Config]\nDoNotRegister=1\n");
+    f.writeProfile("tester",
+                   "[Login]\nUsername=tester\nPassword=geheim\n[Config]\nDoNotRegister=1\n");
     test::FakeUi ui;
     Client client(f.dir.path(), ui, kAppHash);
     HeadlessBrowseView view;
     client.browser().attachView(view);
     ASSERT_TRUE(client.start(false).storeConnected);
     // A post clean-up removes (90 days old) and a watchlist to be saved.
-    client.store().exec({"INSERT INTO PZRPosts (ID, Title, Updated, Stamp) VALUES (?, ?, ?, ?)",
-                         {kOldPost, std::string("oud"), localNowAsUnix() - 90 * 86400, int64_t(1)}});
+    client.store().exec(
+        {"INSERT INTO PZRPosts (ID, Title, Updated, Stamp) VALUES (?, ?, ?, ?)",
+         {kOldPost, std::string("oud"), localNowAsUnix() - 90 * 86400, int64_t(1)}});
     client.profile().settings().Dllist = "|9|";
     server.control("next?match=/3.8.5/free/xml.php&delay_ms=400");
 
@@ -58,7 +60,7 @@ TEST(ClientWhileARequestWaits, CloseRebuildAndMoreCommandsAreSafe) {
         client.optimise();               // and two commands
         client.startUpdate();
     };
-    client.update().onFinished = [&] { finished = true; };
+    const Subscription following = client.update().finished.listen([&] { finished = true; });
     client.startUpdate();
     for (int i = 0; i < 20000 && !finished; ++i) ui.processEvents();
 

@@ -6,6 +6,7 @@
 #include "details/open_post.h"
 #include "network/reply_limits.h"
 #include "store/cache_tables.h"
+#include "support/counting_details_view.h"
 #include "support/devserver_process.h"
 #include "support/fake_ui.h"
 #include "support/profile_folder.h"
@@ -39,10 +40,11 @@ TEST(OpenPostOnline, DetailsAndTracksComeFromTheService) {
     ASSERT_NE(server.port(), 0);
     ASSERT_TRUE(client.start(false).storeConnected);
     OpenPost post(client.store(), client.tables(), client.profile(), ui, client.activity(),
-                  [&](const std::string& url) { return client.requests().GetData(url); });
-    post.lookUpNumber = [&](const std::string& n) { client.search().lookUpNumber(n); };
+                  [&](const std::string& url) { return client.requests().GetData(url); },
+                  {.lookUpNumber = [&](const std::string& n) { client.search().lookUpNumber(n); }});
     int pages = 0;
-    post.showPage = [&] { ++pages; };
+    test::CountingDetailsView view{pages};
+    post.attachView(&view);
 
     bool sawAudio = false, sawOther = false;
     for (int32_t id = 200001; id < 200100 && !(sawAudio && sawOther); ++id) {
@@ -73,8 +75,8 @@ TEST(OpenPostOnline, OversizedRepliesAreRefusedAndNothingOfThemIsKept) {
     ASSERT_TRUE(client.start(false).storeConnected);
     OpenPost& post = client.openPost();
     int pages = 0;
-    post.showPage = [&] { ++pages; };
-    post.lookUpNumber = [&](const std::string& n) { client.search().lookUpNumber(n); };
+    test::CountingDetailsView view{pages};
+    post.attachView(&view);
     const int32_t id = 200001;
     auto cachedDetails = [&] {
         CacheTable& t = client.tables().StaticPostsDb;

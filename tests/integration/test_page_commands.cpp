@@ -4,6 +4,7 @@
 
 #include "base/md5.h"
 #include "client/client.h"
+#include "details/details_view.h"
 #include "details/page_commands.h"
 #include "devserver/sqlite_rows.h"
 #include "support/devserver_process.h"
@@ -45,12 +46,25 @@ struct Online : ::testing::Test {
     // A click on the page of the open post, or of `page`.
     void run(const std::string& address) { run(address, post); }
     void run(const std::string& address, int32_t page) {
-        client->pageCommands().run(address, page);
+        (traced ? *traced : client->pageCommands()).run(address, page);
     }
-    // Every hook a command can reach writes what it was given into `seen`.
+    // Every feature and view call a command can reach writes what it was given into `seen`.
     std::vector<std::string> seen;
+    struct TraceView : DetailsView {
+        std::vector<std::string>& seen;
+        explicit TraceView(std::vector<std::string>& s) : seen(s) {}
+        void showPost(const std::string& jump) override {
+            seen.push_back(jump == "forumtab" ? "recompose" : "shown");
+        }
+        void hidePost() override { seen.push_back("hidden"); }
+        bool switchTabs() override {
+            seen.push_back("switch");
+            return true;
+        }
+    } view{seen};
+    std::unique_ptr<PageCommands> traced;
     void traceHooks() {
-        PageFeatures& f = client->pageCommands().features;
+        PageFeatures f;
         auto trace = [this](const char* what) {
             return [this, what](const auto&... args) {
                 std::string line = what;
@@ -70,12 +84,10 @@ struct Online : ::testing::Test {
         f.removeOwnPost = trace("remove own");
         f.receivedKudos = trace("kudos");
         f.showOwnPosts = trace("own posts");
-        client->pageCommands().recompose = trace("recompose");
-        client->pageCommands().switchTabs = [this] {
-            seen.push_back("switch");
-            return true;
-        };
-        client->hideDetails = trace("hidden");
+        traced = std::make_unique<PageCommands>(
+            client->openPost(), client->watchlist(), client->browser(), client->requests(),
+            client->profile(), client->tables(), ui, client->activity(), f);
+        client->openPost().attachView(&view);
     }
     static std::string text(const std::string& s) { return s; }
     static std::string text(int n) { return std::to_string(n); }
@@ -185,11 +197,8 @@ TEST_F(Online, LinksRunTheirCommandsAndNothingElse) {
 
     // Features that come later say so.
     ui.notices.clear();
-    const PageFeatures traced = client->pageCommands().features;
-    client->pageCommands().features = {};
-    run("#forumpost");
+    client->pageCommands().run("#forumpost", post);
     EXPECT_TRUE(noticed("warn", "Reageren komt in een volgende versie van PZR."));
-    client->pageCommands().features = traced;
 
     // Taking the open post out of the watchlist closes its page; another post does not.
     seen.clear();

@@ -6,8 +6,8 @@
 
 #include "base/files.h"
 #include "base/md5.h"
-#include "port/activity.h"
 #include "network/request_layer.h"
+#include "port/activity.h"
 #include "profile/settings.h"
 #include "support/devserver_process.h"
 #include "support/fake_ui.h"
@@ -23,7 +23,6 @@ struct RequestFixture : ::testing::Test {
     test::RunningDevServer server{{"--app-hash", kAppHash}};
     test::FakeUi ui;
     PZR_Connection conn;
-    Settings settings;
     Activity activity;
     std::unique_ptr<RequestLayer> layer;
 
@@ -32,7 +31,7 @@ struct RequestFixture : ::testing::Test {
         ::setenv("PZR_SERVICE_URL", server.url().c_str(), 1);
         conn.Username = "tester";
         conn.Password = "geheim";
-        layer = std::make_unique<RequestLayer>(ui, activity, conn, settings, kAppHash, md5Hex("machine"));
+        layer = std::make_unique<RequestLayer>(ui, activity, conn, kAppHash, md5Hex("machine"));
         TConnThread::setReadTimeoutMs(20000);
     }
     void TearDown() override { TConnThread::setReadTimeoutMs(20000); }
@@ -155,25 +154,16 @@ TEST_F(RequestFixture, ASecondRequestWhileOneWaitsGetsErrorAndSendsNothing) {
     EXPECT_EQ(server.requestLog().size(), 1u);
 }
 
-TEST_F(RequestFixture, MailCheckAndBannersRunAtTheEndOfARequest) {
-    settings.ShowBanners = true;
-    layer->MailCheckDue = true;
-    layer->runMailCheck = [&] {
-        ui.events.push_back(activity.requestBusy ? "mail (busy)" : "mail (free)");
-    };
-    layer->restartBanners = [&] {
-        ui.events.push_back(activity.requestBusy ? "banners (busy)" : "banners (free)");
-    };
-    ui.events.clear();
-    EXPECT_EQ(ping(), "OK");
-    EXPECT_EQ(ui.events, (std::vector<std::string>{"loadscreen on", "loadscreen off", "mail (busy)",
-                                                   "banners (free)"}));
-    EXPECT_FALSE(layer->MailCheckDue);
-
-    ui.events.clear();
-    settings.ShowBanners = false;
-    EXPECT_EQ(ping(), "OK");
-    EXPECT_EQ(ui.events, (std::vector<std::string>{"loadscreen on", "loadscreen off"}));
+// A refused login of any request (a page command while an update runs) says so and gives
+// the controls back, but the update's list lock stays with the update.
+TEST_F(RequestFixture, ARefusedLoginLeavesTheListLockToItsHolder) {
+    BusyFlag update(activity.listBusy);
+    conn.Password = "wrong";
+    ASSERT_EQ(ping(), "UNAUTH");
+    layer->FailAuth();
+    EXPECT_TRUE(activity.listBusy);
+    ASSERT_FALSE(ui.notices.empty());
+    EXPECT_EQ(ui.notices.back().second, kFailAuthNotice);
 }
 
 TEST_F(RequestFixture, BadProxySettingsFailCleanly) {

@@ -71,14 +71,16 @@ struct UpdateFixture : ::testing::Test {
         ASSERT_TRUE(profile->load());
         tables.setProfile(*profile);
         store.connect(profile->dataFile(".pzrdb"));
-        requests = std::make_unique<RequestLayer>(ui, activity, profile->connection(),
-                                                  profile->settings(), kAppHash, md5Hex("machine"));
-        run = std::make_unique<UpdateRun>(*requests, store, tables, *profile, ui, activity);
+        requests = std::make_unique<RequestLayer>(ui, activity, profile->connection(), kAppHash,
+                                                  md5Hex("machine"));
+        run = std::make_unique<UpdateRun>(
+            *requests, store, tables, *profile, ui, activity,
+            UpdateRun::Links{.newGroups = [this] { view.calls.push_back("groups"); },
+                             .newPosts =
+                                 [this](bool first) {
+                                     view.calls.push_back(first ? "new (first node)" : "new");
+                                 }});
         run->attachView(&view);
-        run->onNewGroups = [this] { view.calls.push_back("groups"); };
-        run->onNewPosts = [this](bool first) {
-            view.calls.push_back(first ? "new (first node)" : "new");
-        };
         run->pick = [](int) { return 0; };
     }
     void TearDown() override {
@@ -88,7 +90,7 @@ struct UpdateFixture : ::testing::Test {
 
     bool update() {
         bool done = false;
-        run->onFinished = [&] { done = true; };
+        const Subscription following = run->finished.listen([&] { done = true; });
         if (!run->TriggerEvents()) return false;
         for (int i = 0; i < 20000 && !done; ++i) ui.processEvents();
         return done;

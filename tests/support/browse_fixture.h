@@ -45,8 +45,8 @@ public:
     FakeUi ui;
     FakeBrowseView view;
     Activity activity;
-    Watchlist watchlist{profile, store, ui, activity};
-    Browser browser{profile, store, tables, watchlist, ui, activity};
+    Watchlist watchlist{profile, store, ui, {.changed = [this] { browser.watchlistChanged(); }}};
+    Browser browser{profile, store, tables, watchlist, ui, activity, view.links()};
 
     explicit BrowseFixture(const std::string& profileText) {
         view.wire(browser);

@@ -56,14 +56,17 @@ public:
     }
     void startWatchlistFlash() { ++flashes; }
 
-    // Takes the browser's hooks.
+    // Stands in for what the browser reaches.
+    Browser::Links links() {
+        return {.openPostId = [this] { return openPostId(); },
+                .openPost = [this](const Rec_ListNode_Extended& r) { openPost(r); },
+                .lookUpNumber = [this](const std::string& n) { RetroFind(n); }};
+    }
     void wire(Browser& b) {
         b.attachView(*this);
-        b.openPostId = [this] { return openPostId(); };
-        b.openPost = [this](const Rec_ListNode_Extended& r) { openPost(r); };
-        b.lookUpNumber = [this](const std::string& n) { RetroFind(n); };
-        b.onWatchedPostChanged = [this] { startWatchlistFlash(); };
+        flashing_ = b.watchedPostChanged.listen([this] { startWatchlistFlash(); });
     }
+    Subscription flashing_;
 
     // The post numbers shown, pseudo-rows left out.
     std::vector<int32_t> ids() const {

@@ -67,12 +67,13 @@ int main(int argc, char** argv) {
 
     // The details page of the newest post, with its comments.
     advanced->hide();
-    w.browser().openPost(newest);
+    w.client().openPost().DownloadPostInfo(newest.ID, false);
     settle(2500);
     ok = w.grab().save(out + "/details-page.png") && ok;
     // Its comments: threads, a quote, smileys, an edited one (a deleted one shows not).
-    w.findChild<QWebEngineView*>("wbPZRPost")->page()->runJavaScript(
-        "document.getElementById('forumtab').scrollIntoView();");
+    w.findChild<QWebEngineView*>("wbPZRPost")
+        ->page()
+        ->runJavaScript("document.getElementById('forumtab').scrollIntoView();");
     settle(800);
     ok = w.grab().save(out + "/details-comments.png") && ok;
 
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
     const auto& rows = w.browser().rows();
     for (size_t i = 0; i < rows.size() && i < 3; ++i)
         if (rows[i].ID) watchlist.toggle(std::to_string(rows[i].ID));
-    if (!rows.empty() && rows.front().ID) watchlist.moveToFolder(3, std::to_string(rows.front().ID));
+    if (!rows.empty() && rows.front().ID)
+        watchlist.moveToFolder(3, std::to_string(rows.front().ID));
     w.action("toolbar.watchlist")->trigger();
     settle(400);
     ok = w.grab().save(out + "/watchlist.png") && ok;

@@ -99,7 +99,7 @@ void DetailsPageTest::clicksActOnlyOnThePostShown() {
     QVERIFY(server->port() != 0);
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-    w.browser().openPost(row(200001));
+    w.client().openPost().DownloadPostInfo(row(200001).ID, false);
     QVERIFY(loaded.wait(20000));
     const QPoint button = centreOf(view, "a[href=\"#dllist\"]");
     QVERIFY(!button.isNull());
@@ -111,7 +111,7 @@ void DetailsPageTest::clicksActOnlyOnThePostShown() {
     server->control("next?match=/3.8.5/free/xml-posts.php&delay_ms=1500");
     QTimer::singleShot(300, [&] { QTest::mouseClick(surface, Qt::LeftButton, {}, button); });
     loaded.clear();
-    w.browser().openPost(row(200002));
+    w.client().openPost().DownloadPostInfo(row(200002).ID, false);
     QCOMPARE(w.client().openPost().CurrentPost().ID, 200002);
     QVERIFY(loaded.wait(20000));
     QTest::qWait(500);
@@ -130,7 +130,7 @@ void DetailsPageTest::clicksActOnlyOnThePostShown() {
 
     // Open again, the same click works.
     loaded.clear();
-    w.browser().openPost(row(200002));
+    w.client().openPost().DownloadPostInfo(row(200002).ID, false);
     QVERIFY(loaded.wait(20000));
     QTest::mouseClick(surface, Qt::LeftButton, {}, centreOf(view, "a[href=\"#dllist\"]"));
     QTRY_VERIFY_WITH_TIMEOUT(watchlist.contains(200002), 10000);
@@ -192,7 +192,7 @@ void DetailsPageTest::hostileValuesRunNothing() {
                  element("Reason", v(27)) + element("Status", odd ? "-2" : "1") + "</Item>";
         server->forceBody(forum + "</Forum>", "match=/3.8.5/free/xml-dyn.php");
         loaded.clear();
-        w.browser().openPost(row(id));
+        w.client().openPost().DownloadPostInfo(row(id).ID, false);
         QVERIFY2(loaded.wait(20000),
                  qPrintable(QString("round %1, post %2, notice: %3")
                                 .arg(round)

@@ -3,35 +3,35 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSignalSpy>
-#include <QTabBar>
-#include <QWebEnginePage>
-#include <QTabWidget>
-#include <QWebEngineHistory>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QSplitter>
-#include <QToolButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
 #include <QtTest>
 #include <ctime>
 #include <fstream>
 
-#include "browse/list_cells.h"
-#include "gui/post_list.h"
-#include "gui/live_panel.h"
 #include "base/ini.h"
 #include "base/md5.h"
+#include "browse/list_cells.h"
 #include "gui/config_dialog.h"
 #include "gui/details_part.h"
+#include "gui/live_panel.h"
 #include "gui/main_window.h"
+#include "gui/post_list.h"
 #include "gui/post_list_part.h"
 #include "gui/qt_helpers.h"
 #include "gui/tray_icon.h"
@@ -315,7 +315,7 @@ void MainWindowTest::aPostOpensInTheDetailsTab() {
     // The list's double click opens the post; the store does not have it yet.
     Rec_ListNode_Extended row;
     row.ID = 200001;
-    w.browser().openPost(row);
+    w.client().openPost().DownloadPostInfo(row.ID, false);
     QVERIFY(pages->isTabVisible(1));
     QCOMPARE(pages->currentIndex(), 1);
     const QString title = QString::fromStdString(w.client().openPost().CurrentPost().Title);
@@ -356,7 +356,7 @@ void MainWindowTest::hostileCommentsRunNothingInThePage() {
     row.ID = 200001;
     auto* view = w.findChild<QWebEngineView*>("wbPZRPost");
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-    w.browser().openPost(row);
+    w.client().openPost().DownloadPostInfo(row.ID, false);
     QCOMPARE(w.client().openPost().forum().comments.size(), size_t(1));
     QVERIFY(loaded.wait(20000));
     QVariant found;
@@ -372,7 +372,7 @@ void MainWindowTest::hostileCommentsRunNothingInThePage() {
     QCOMPARE(r.value(1).toInt(), 1);  // the page's own script only
     QCOMPARE(r.value(2).toInt(), 0);  // no injected element or handler
     QCOMPARE(r.value(3).toInt(), 0);
-    QVERIFY(r.value(4).toBool());     // the text is shown as text
+    QVERIFY(r.value(4).toBool());  // the text is shown as text
 }
 
 void MainWindowTest::pageLinksRunCommandsOnlyFromOurOwnPage() {
@@ -387,7 +387,7 @@ void MainWindowTest::pageLinksRunCommandsOnlyFromOurOwnPage() {
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);
     Rec_ListNode_Extended row;
     row.ID = 200001;
-    w.browser().openPost(row);
+    w.client().openPost().DownloadPostInfo(row.ID, false);
     QVERIFY(loaded.wait(20000));
     const int32_t id = w.client().openPost().CurrentPost().ID;
     QVERIFY(!w.client().watchlist().contains(id));
@@ -424,7 +424,8 @@ void MainWindowTest::pageLinksRunCommandsOnlyFromOurOwnPage() {
         "var tries = [function () { a.click(); },"
         " function () { a.dispatchEvent(new MouseEvent('click', {bubbles: true, view: window})); },"
         " function () { console.info('pzr-command:dllist'); },"
-        " function () { eval(\"console.info('pzr-command:dllist')\\n//# sourceURL=userscript:pzrclicks\"); },"
+        " function () { eval(\"console.info('pzr-command:dllist')\\n//# "
+        "sourceURL=userscript:pzrclicks\"); },"
         " function () { location.hash = '#dllist'; },"
         " function () { location.href = location.href.split('#')[0] + '#dllist'; },"
         " function () { qt.webChannelTransport.send('{}'); }];"
@@ -432,7 +433,8 @@ void MainWindowTest::pageLinksRunCommandsOnlyFromOurOwnPage() {
         "[typeof qt, typeof QWebChannel]",
         [&](const QVariant& v) { reach = v; });
     QTRY_VERIFY_WITH_TIMEOUT(reach.isValid(), 10000);
-    QCOMPARE(reach.toStringList(), (QStringList{"undefined", "undefined"}));  // no way to the channel
+    QCOMPARE(reach.toStringList(),
+             (QStringList{"undefined", "undefined"}));  // no way to the channel
     QTest::qWait(1000);
     QCOMPARE(commands.count(), 0);
     QVERIFY(!w.client().watchlist().contains(id));
@@ -445,7 +447,8 @@ void MainWindowTest::pageLinksRunCommandsOnlyFromOurOwnPage() {
     const QString foreign =
         "<a id=l href='#dllist'>x</a><script>document.getElementById('l').click();</script>";
     std::ofstream(pf.dir / "cache" / "ander.html") << foreign.toStdString();
-    view->setUrl(QUrl::fromLocalFile(QString::fromStdString((pf.dir / "cache" / "ander.html").string())));
+    view->setUrl(
+        QUrl::fromLocalFile(QString::fromStdString((pf.dir / "cache" / "ander.html").string())));
     view->page()->setHtml(foreign, view->url());
     QTest::qWait(1500);
     QVERIFY(w.client().watchlist().contains(id));  // toggled once, by the real click only
@@ -506,7 +509,8 @@ void MainWindowTest::forumAndNotificationTabsOpenTheirPages() {
     QCOMPARE(forum->url().toString(), QString::fromStdString(server->url("/")));
     QStringList buttons;
     for (QAction* a : w.findChild<QToolBar*>("ForumToolbar")->actions()) buttons << a->text();
-    QCOMPARE(buttons, (QStringList{"Index", "Vorige", "Volgende", "Stoppen", "Verversen", "Browser"}));
+    QCOMPARE(buttons,
+             (QStringList{"Index", "Vorige", "Volgende", "Stoppen", "Verversen", "Browser"}));
     pages->setCurrentIndex(0);
     QVERIFY(navigation->isVisible());
     // Collapsed by hand, the panel gives its width to the pages, and takes it back.
@@ -614,7 +618,8 @@ void MainWindowTest::aFirstStartConfiguresOnlyTheAccount() {
     ConfigDialog dialog(w.client(), ConfigDialog::General, &w);
     QTabWidget* pages = dialog.pages();
     for (int i = 0; i < pages->count(); ++i)
-        QCOMPARE(pages->isTabVisible(i), i == ConfigDialog::kAccountPage || i == ConfigDialog::kAdvancedPage);
+        QCOMPARE(pages->isTabVisible(i),
+                 i == ConfigDialog::kAccountPage || i == ConfigDialog::kAdvancedPage);
     QCOMPARE(pages->currentIndex(), int(ConfigDialog::kAccountPage));
     QVERIFY(!dialog.findChild<QPushButton*>("VerwijderGegevens")->isVisibleTo(&dialog));
 }

@@ -318,7 +318,6 @@ TEST_F(DefaultFilters, CountQueryOfTheOverviewAndOfACategoryNode) {
     f.settings().CalcNew = true;
     f.store.exec({"UPDATE PZRPosts SET Stamp = 500 WHERE ID IN (1, 2, 4, 6, 7)", {}});
     f.settings().Cutoff = 400;
-    f.activity.listBusy = true;
     f.browser.recountNewPosts();
     const MenuTree& t = f.browser.tree();
     // The overview counts every new post matching any filter's codes, in any
@@ -330,7 +329,6 @@ TEST_F(DefaultFilters, CountQueryOfTheOverviewAndOfACategoryNode) {
     EXPECT_EQ(t[f.node("Spelletjes")].NewCount, 1);
     EXPECT_EQ(t[f.node("Spelletjes")].CountPending, 0);
     // The watchlist check at the end gives the controls back.
-    EXPECT_FALSE(f.activity.listBusy);
     EXPECT_EQ(f.ui.events.back(), "browsing on");
 
     // The click shows the count in the header.
@@ -355,10 +353,8 @@ TEST(CountQuery, WithoutAnyFilterConditionIsStillValidSql) {
 TEST(CountQuery, CalcNewOffCountsNothingAndStillReleasesTheControls) {
     BrowseFixture f("[Login]\nUsername=henk\n");
     f.add({.id = 1, .cat = 0, .tags = "|a0|d0|", .stamp = 100});
-    f.activity.listBusy = true;
     f.browser.recountNewPosts();
     for (const Rec_MenuNode& n : f.browser.tree().nodes()) EXPECT_EQ(n.NewCount, 0);
-    EXPECT_FALSE(f.activity.listBusy);
     EXPECT_EQ(f.ui.events.back(), "browsing on");
 }
 

@@ -2,9 +2,8 @@
 
 #include <fstream>
 
-#include "community/live_notice.h"
-#include "port/activity.h"
 #include "base/ini.h"
+#include "community/live_notice.h"
 #include "network/hosts.h"
 #include "profile/profile.h"
 #include "support/temp_dir.h"
@@ -112,27 +111,22 @@ TEST(LiveNotice, NoticeWhileClosingKeepsClosingWithTheNewText) {
     expectClosed(n);
 }
 
-TEST(LiveNotice, SwitchedOffOnlyErrorsShowAndErrorsFreeThePostOpening) {
+TEST(LiveNotice, SwitchedOffOnlyErrorsShow) {
     struct Case {
         const char* kind;
         bool showNotifications;
         bool shown;
-        bool clearsFlags;
     };
     const Case cases[] = {
-        {"mail_out", false, false, false}, {"succes", false, false, false},
-        {"error", false, true, true},      {"mail_out", true, true, false},
-        {"error", true, true, true},
+        {"mail_out", false, false}, {"succes", false, false}, {"error", false, true},
+        {"mail_out", true, true},   {"error", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + (c.showNotifications ? " on" : " off"));
-        Activity activity{.postBusy = true, .pageLoading = true};
-        LiveNotice n(&activity);
+        LiveNotice n;
         EXPECT_EQ(n.LiveTekst(c.kind, "tekst", c.showNotifications), c.shown);
         EXPECT_EQ(n.visible(), c.shown);
         EXPECT_EQ(n.message(), c.shown ? "tekst" : "");
-        EXPECT_EQ(activity.postBusy, !c.clearsFlags);
-        EXPECT_EQ(activity.pageLoading, !c.clearsFlags);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "profile/profile.h"
 #include "store/cache_tables.h"
 #include "store/post_store.h"
+#include "support/counting_details_view.h"
 #include "support/fake_ui.h"
 #include "support/profile_folder.h"
 
@@ -18,9 +19,10 @@ using namespace pzr;
 namespace {
 
 std::string details(const std::string& ftype, int tracks = 0) {
-    std::string xml = "<?xml version=\"1.0\"?><Spot><Post><Ann>a</Ann><Des>regel\r\ntwee &lt;b&gt;</Des>"
-                      "<Sig>s</Sig><Files>12</Files><FType>" + ftype +
-                      "</FType><FStart>1</FStart><Img>http://x/i.jpg</Img></Post><Tracks>";
+    std::string xml =
+        "<?xml version=\"1.0\"?><Spot><Post><Ann>a</Ann><Des>regel\r\ntwee &lt;b&gt;</Des>"
+        "<Sig>s</Sig><Files>12</Files><FType>" +
+        ftype + "</FType><FStart>1</FStart><Img>http://x/i.jpg</Img></Post><Tracks>";
     for (int i = 0; i < tracks; ++i) xml += "<T>Track " + std::to_string(i) + "</T>";
     return xml + "</Tracks></Spot>";
 }
@@ -33,10 +35,11 @@ struct OpenFixture {
     PostStore store;
     CacheTables tables;
     std::unique_ptr<OpenPost> post;
-    std::vector<std::string> asked;                // the requests, path and query
-    std::map<std::string, std::string> replies;   // by endpoint
+    std::vector<std::string> asked;              // the requests, path and query
+    std::map<std::string, std::string> replies;  // by endpoint
     std::function<void()> whileWaiting;
     int pages = 0, rebuilt = 0, lookedUp = 0;
+    test::CountingDetailsView view{pages};
 
     OpenFixture() {
         folder.select("ida");
@@ -45,22 +48,24 @@ struct OpenFixture {
         profile->load();
         store.connect(profile->dataFile(".pzrdb"));
         tables.setProfile(*profile);
-        post = std::make_unique<OpenPost>(store, tables, *profile, ui, activity,
-                                          [this](const std::string& url) {
-                                              const std::string path = url.substr(url.rfind('/') + 1);
-                                              asked.push_back(path);
-                                              if (whileWaiting) whileWaiting();
-                                              return replies[path.substr(0, path.find('?'))];
-                                          });
-        post->showPage = [this] { ++pages; };
-        post->rebuildList = [this] { ++rebuilt; };
-        post->lookUpNumber = [this](const std::string&) { ++lookedUp; };
+        post = std::make_unique<OpenPost>(
+            store, tables, *profile, ui, activity,
+            [this](const std::string& url) {
+                const std::string path = url.substr(url.rfind('/') + 1);
+                asked.push_back(path);
+                if (whileWaiting) whileWaiting();
+                return replies[path.substr(0, path.find('?'))];
+            },
+            OpenPost::Links{.lookUpNumber = [this](const std::string&) { ++lookedUp; },
+                            .rebuildList = [this] { ++rebuilt; }});
+        post->attachView(&view);
         replies["xml-dyn.php"] = "<Forum><Item Code=\"0\"><Stamp>700</Stamp></Item></Forum>";
     }
     void add(int64_t id, const std::string& fname = "f", const std::string& status = "1") {
-        store.exec({"INSERT INTO PZRPosts (ID, Status, Title, FName, Stamp, Updated) "
-                    "VALUES (?, ?, 't', ?, 1, 1)",
-                    {id, status, fname}});
+        store.exec(
+            {"INSERT INTO PZRPosts (ID, Status, Title, FName, Stamp, Updated) "
+             "VALUES (?, ?, 't', ?, 1, 1)",
+             {id, status, fname}});
     }
     size_t trackRows() {
         tables.MP3Db.open();
@@ -78,9 +83,9 @@ TEST(OpenPost, SecondOpeningReadsTheCacheAndAsksOnlyForComments) {
     f.replies["xml-posts.php"] = details("1");
     f.post->DownloadPostInfo(5, false);
     f.post->DownloadPostInfo(5, false);
-    EXPECT_EQ(f.asked, (std::vector<std::string>{"xml-posts.php?&id=5",
-                                                 "xml-dyn.php?id=5&lastcheck=0",
-                                                 "xml-dyn.php?id=5&lastcheck=700"}));
+    EXPECT_EQ(f.asked,
+              (std::vector<std::string>{"xml-posts.php?&id=5", "xml-dyn.php?id=5&lastcheck=0",
+                                        "xml-dyn.php?id=5&lastcheck=700"}));
     EXPECT_EQ(f.pages, 2);
     f.replies["xml-dyn.php"] = "ERROR";  // no comments: the page still shows
     f.post->DownloadPostInfo(5, false);
@@ -114,15 +119,16 @@ TEST(OpenPost, OpeningsThatShowNoPage) {
     f.add(7, "na");
     f.add(8);
     f.replies["xml-posts.php"] = details("1");
-    f.post->DownloadPostInfo(7, false);  // "na": fetched, not shown
+    // "na": fetched, not shown
+    EXPECT_EQ(f.post->DownloadPostInfo(7, false), OpenPost::Opening::NoPage);
     EXPECT_EQ(f.pages, 0);
     EXPECT_EQ(f.asked.size(), 2u);
 
     f.replies["xml-posts.php"] = "";
-    f.post->DownloadPostInfo(8, false);
+    EXPECT_EQ(f.post->DownloadPostInfo(8, false), OpenPost::Opening::Gone);
     EXPECT_EQ(f.rebuilt, 1);
     f.replies["xml-posts.php"] = "ERROR";
-    f.post->DownloadPostInfo(8, false);
+    EXPECT_EQ(f.post->DownloadPostInfo(8, false), OpenPost::Opening::Failed);
     EXPECT_EQ(f.pages, 0);
     EXPECT_EQ(f.asked.size(), 4u);  // no comments asked after either
 
@@ -167,10 +173,9 @@ TEST(OpenPost, ChangedDetailsReopenOnceAndStateUpdatesTheStatus) {
         "<Forum><Item Code=\"4\"><Views>9</Views><Status>-2</Status><Reason>dubbel</Reason>"
         "</Item><Item Code=\"7\"/></Forum>";
     f.post->DownloadPostInfo(5, false);
-    EXPECT_EQ(f.asked, (std::vector<std::string>{"xml-posts.php?&id=5",
-                                                 "xml-dyn.php?id=5&lastcheck=0",
-                                                 "xml-posts.php?&id=5",
-                                                 "xml-dyn.php?id=5&lastcheck=0&forced=true"}));
+    EXPECT_EQ(f.asked, (std::vector<std::string>{
+                           "xml-posts.php?&id=5", "xml-dyn.php?id=5&lastcheck=0",
+                           "xml-posts.php?&id=5", "xml-dyn.php?id=5&lastcheck=0&forced=true"}));
     EXPECT_EQ(f.pages, 1);
     EXPECT_EQ(f.post->CurrentPost().Status, "-2");
     EXPECT_EQ(f.post->CurrentStatic().Reason, "dubbel");
@@ -183,15 +188,16 @@ TEST(OpenPost, MakePostWritesThePageAndThePostersCounts) {
     for (const char* t : {"post-header.dat", "a-header.dat"})
         std::filesystem::copy_file(std::filesystem::path(PZR_DIST_DIR) / "cache" / t,
                                    f.folder.dir / "cache" / t);
-    f.store.exec({"INSERT INTO PZRPosts (ID, Status, Title, Poster, FName, Stamp, Updated) "
-                  "VALUES (5, '1', 'Mijn &amp; titel', 'IDA', 'f', 1, 1)",
-                  {}});
+    f.store.exec(
+        {"INSERT INTO PZRPosts (ID, Status, Title, Poster, FName, Stamp, Updated) "
+         "VALUES (5, '1', 'Mijn &amp; titel', 'IDA', 'f', 1, 1)",
+         {}});
     f.replies["xml-posts.php"] = details("1");
     f.replies["xml-dyn.php"] =
         "<Forum><Item Code=\"1\"><MessID>7</MessID><Stamp>100</Stamp><Body>[b]mooi[/b]</Body>"
         "<Author>jan</Author><Edit>0</Edit><Reply>0</Reply></Item></Forum>";
-    f.post->showPage = [&] { ASSERT_TRUE(f.post->MakePost().has_value()); };
-    f.post->DownloadPostInfo(5, false);
+    ASSERT_EQ(f.post->DownloadPostInfo(5, false), OpenPost::Opening::Shown);
+    ASSERT_TRUE(f.post->MakePost().has_value());
     const std::string page = readFile(f.folder.dir / "cache" / "post.html").value_or("");
     EXPECT_NE(page.find("Mijn & titel"), std::string::npos);
     EXPECT_NE(page.find("<b>mooi</b>"), std::string::npos);

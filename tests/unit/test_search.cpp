@@ -21,6 +21,7 @@ constexpr int64_t kDay = 86400;
 struct AdvancedFixture : test::BrowseFixture {
     AdvancedSearch search{profile, browser};
     int statusChanges = 0;
+    Subscription following;
 
     AdvancedFixture() : BrowseFixture(test::kNoFilters) {
         const int64_t now = unixNow();
@@ -28,11 +29,20 @@ struct AdvancedFixture : test::BrowseFixture {
         add({.id = 2, .title = "Red River", .tags = "|a0|", .stamp = now - 200, .updated = 80});
         add({.id = 3, .title = "Blue River", .tags = "|a1|", .stamp = now - 100, .updated = 70});
         add({.id = 4, .title = "Green Field", .tags = "|a0|", .stamp = now - 100, .updated = 60});
-        add({.id = 5, .title = "Blue Moon", .tags = "|a0|", .stamp = now - 3 * kDay, .updated = 50});
+        add({.id = 5,
+             .title = "Blue Moon",
+             .tags = "|a0|",
+             .stamp = now - 3 * kDay,
+             .updated = 50});
         add({.id = 6, .status = "-2", .title = "Weg", .stamp = now - 400 * kDay, .updated = 40});
         add({.id = 7, .title = "Oud", .stamp = now - 800 * kDay, .updated = 30});
-        add({.id = 8, .title = "Spel", .cat = 2, .tags = "|a0|", .stamp = now - 100, .updated = 20});
-        search.onStatusChanged = [this] { ++statusChanges; };
+        add({.id = 8,
+             .title = "Spel",
+             .cat = 2,
+             .tags = "|a0|",
+             .stamp = now - 100,
+             .updated = 20});
+        following = search.statusChanged.listen([this] { ++statusChanges; });
     }
     int valueNode(int cat, int group, const std::string& caption) {
         for (int i = 0; i < int(search.nodes().size()); ++i) {

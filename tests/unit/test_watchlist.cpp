@@ -87,21 +87,21 @@ TEST_F(WatchlistTest, CheckAfterUpdateNamesChangedPostsAndReleasesTheControls) {
     f.add({.id = 1, .title = "Oud", .updated = 1000});
     f.add({.id = 2, .title = "Nieuw", .updated = 1001});
     set("|1*1|2*1|3*1|");
-    f.activity.listBusy = true;
+    f.activity.listBusy = true;  // held by whoever took it, never released here
     EXPECT_TRUE(wl.reportChangedPosts());
     EXPECT_EQ(f.ui.notices, (std::vector<std::pair<std::string, std::string>>{
                                 {"wlist", "Post \"Nieuw\" is van status gewijzigd."}}));
-    EXPECT_FALSE(f.activity.listBusy);
+    EXPECT_TRUE(f.activity.listBusy);
     EXPECT_EQ(f.ui.events.back(), "browsing on");
 
     set("|1*1|");
     EXPECT_FALSE(wl.reportChangedPosts());
 
     // Even a failing store gives the controls back.
-    f.activity.listBusy = true;
+    f.ui.events.clear();
     f.store.disconnect();
     EXPECT_THROW(wl.reportChangedPosts(), StoreError);
-    EXPECT_FALSE(f.activity.listBusy);
+    EXPECT_EQ(f.ui.events.back(), "browsing on");
 }
 
 TEST_F(WatchlistTest, FlashAfterTheCounts) {
@@ -114,10 +114,10 @@ TEST_F(WatchlistTest, FlashAfterTheCounts) {
 
 TEST(WatchlistString, WhatTheServiceMayHandBack) {
     const std::pair<const char*, bool> cases[] = {
-        {"", true},          {"|", true},        {"|1*1|", true},   {"|12*4|7*1|", true},
-        {"|1*1", false},     {"1*1|", false},    {"|1*0|", false},  {"|1*5|", false},
-        {"|1*12|", false},   {"|*1|", false},    {"|a1*1|", false}, {"|1*1||2*2|", true}, {"||", true},
-        {"<html>", false},
+        {"", true},        {"|", true},       {"|1*1|", true},   {"|12*4|7*1|", true},
+        {"|1*1", false},   {"1*1|", false},   {"|1*0|", false},  {"|1*5|", false},
+        {"|1*12|", false}, {"|*1|", false},   {"|a1*1|", false}, {"|1*1||2*2|", true},
+        {"||", true},      {"<html>", false},
     };
     for (const auto& [text, ok] : cases) EXPECT_EQ(isWatchlistString(text), ok) << text;
 }
@@ -125,9 +125,6 @@ TEST(WatchlistString, WhatTheServiceMayHandBack) {
 TEST_F(WatchlistTest, TheViewShowsTheChosenFolderAndItsCounts) {
     for (int64_t id : {1, 2, 3}) f.add({.id = id});
     set("|1*1|2*4|3*1|44*2|");
-    wl.changed = [this] {
-        if (f.browser.listKind() == kWatchlistList) f.browser.showWatchlist();
-    };
     f.browser.openWatchlist();
     EXPECT_EQ(f.view.header, kWatchlistHeader);
     EXPECT_EQ(f.view.headerColour, kWatchlistHeaderColour);
