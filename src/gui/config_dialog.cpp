@@ -100,12 +100,13 @@ ConfigDialog::ConfigDialog(Client& client, Mode mode, QWidget* parent)
     const std::vector<std::string> names = form_.profileNames();
     for (const std::string& n : names) user_->addItem(q(n));
     const std::string chosen = form_.selectedProfile();
-    user_->setCurrentText(q(chosen));
+    showUserName(q(chosen));
     if (chosen.empty())
         showValues(values_);  // the defaults of a new profile
     else
         loadProfile(q(chosen));
-    connect(user_, &QComboBox::activated, this, [this](int) { loadProfile(user_->currentText()); });
+    connect(user_, &QComboBox::activated, this,
+            [this](int index) { loadProfile(user_->itemText(index)); });
     translate();
 
     const int wanted = mode == Filters   ? kFiltersPage
@@ -420,6 +421,14 @@ void ConfigDialog::translate() {
     sortMode_->setItemText(2, q(lang.Localize("titel")));
 }
 
+void ConfigDialog::showUserName(const QString& name) {
+    // The combo's own choice follows the name shown, so that choosing a profile from it
+    // (by keyboard too) starts from the one in the field; case does not tell profiles apart.
+    const int known = user_->findText(name, Qt::MatchFixedString);
+    if (known >= 0) user_->setCurrentIndex(known);
+    user_->setEditText(name);
+}
+
 void ConfigDialog::loadProfile(const QString& name) {
     values_ = form_.load(name.toStdString(), client_.tables().GroupTable);
     showValues(values_);
@@ -485,7 +494,7 @@ bool ConfigDialog::save() {
         client_.ui().message(*problem, UiPort::Icon::Warning);
         return false;
     }
-    user_->setCurrentText(q(v.userName));
+    showUserName(q(v.userName));
     accept();
     return true;
 }

@@ -67,6 +67,7 @@ private slots:
     void configurationSavesAndTheWindowFollows();
     void theTaskbarSettingWaitsForTheNextStart();
     void aFirstStartConfiguresOnlyTheAccount();
+    void choosingAProfileSignsInAsIt();
 };
 
 void MainWindowTest::opensAndClosesCleanly() {
@@ -617,6 +618,28 @@ void MainWindowTest::aFirstStartConfiguresOnlyTheAccount() {
         QCOMPARE(pages->isTabVisible(i), i == ConfigDialog::kAccountPage || i == ConfigDialog::kAdvancedPage);
     QCOMPARE(pages->currentIndex(), int(ConfigDialog::kAccountPage));
     QVERIFY(!dialog.findChild<QPushButton*>("VerwijderGegevens")->isVisibleTo(&dialog));
+}
+
+// A profile chosen in the combo is the one the dialog signs in with: its name, its kept
+// password and its settings, without typing anything.
+void MainWindowTest::choosingAProfileSignsInAsIt() {
+    ProgramFolder pf("tester");
+    std::ofstream(pf.dir.path() / (profileFileStem("Jan") + ".pzr"))
+        << "[Config]\nKeepPW=1\nShowAvatars=0\nDoNotRegister=1\n[Login]\nUsername=Jan\n"
+           "Password=jansgeheim\n";
+    TfrmMain w(StartArguments{});
+    ConfigDialog dialog(w.client(), ConfigDialog::LastPage, &w);
+    auto* user = dialog.findChild<QComboBox*>("Username");
+    auto* password = dialog.findChild<QLineEdit*>("Password");
+    QCOMPARE(user->currentText(), QStringLiteral("tester"));
+    user->setFocus();
+    QTest::keyClick(user, Qt::Key_Up);  // the profiles are listed by name: Jan first
+    QCOMPARE(user->currentText(), QStringLiteral("Jan"));
+    QCOMPARE(password->text(), QStringLiteral("jansgeheim"));
+    QVERIFY(dialog.save());
+    QCOMPARE(w.client().profile().connection().Username, std::string("Jan"));
+    QCOMPARE(w.client().profile().connection().Password, std::string("jansgeheim"));
+    QVERIFY(!w.client().profile().settings().ShowAvatars);
 }
 
 QTEST_MAIN(MainWindowTest)
