@@ -114,13 +114,18 @@ ConfigDialog::ConfigDialog(Client& client, Mode mode, QWidget* parent)
                                          : lastPage;
     pages_->setCurrentIndex(pages_->isTabVisible(wanted) ? wanted : kAccountPage);
     shownPage_ = pages_->currentIndex();
-    // Unsaved ticks of the filter page are not left behind without asking.
+    // Unsaved ticks of the filter page are asked about whichever page is chosen next:
+    // Cancel keeps the page shown, OK drops them, as a change of category does, so that
+    // no later change finds them still unsaved without asking.
     connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
-        if (shownPage_ == kFiltersPage && index != kFiltersPage && !filters_->mayLeave()) {
+        if (index == shownPage_) return;
+        const bool unsaved = filters_->editor().needsConfirmation();
+        if (!filters_->mayLeave()) {
             const QSignalBlocker quiet(pages_);
-            pages_->setCurrentIndex(kFiltersPage);
+            pages_->setCurrentIndex(shownPage_);
             return;
         }
+        if (unsaved) filters_->reload();
         shownPage_ = index;
     });
 }

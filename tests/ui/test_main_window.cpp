@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 #include <QSplitter>
 #include <QToolButton>
@@ -31,6 +32,7 @@
 #include "base/md5.h"
 #include "gui/config_dialog.h"
 #include "gui/details_part.h"
+#include "gui/filter_editor_page.h"
 #include "gui/main_window.h"
 #include "gui/post_list_part.h"
 #include "gui/qt_helpers.h"
@@ -68,6 +70,7 @@ private slots:
     void theTaskbarSettingWaitsForTheNextStart();
     void aFirstStartConfiguresOnlyTheAccount();
     void choosingAProfileSignsInAsIt();
+    void unsavedFilterTicksAskOnEveryPageChange();
 };
 
 void MainWindowTest::opensAndClosesCleanly() {
@@ -640,6 +643,46 @@ void MainWindowTest::choosingAProfileSignsInAsIt() {
     QCOMPARE(w.client().profile().connection().Username, std::string("Jan"));
     QCOMPARE(w.client().profile().connection().Password, std::string("jansgeheim"));
     QVERIFY(!w.client().profile().settings().ShowAvatars);
+}
+
+// Unsaved ticks on the filter page are asked about whichever page is chosen next; Cancel
+// stays with them, OK drops them, so no later change leaves them unasked.
+void MainWindowTest::unsavedFilterTicksAskOnEveryPageChange() {
+    ProgramFolder pf("tester");
+    TfrmMain w(StartArguments{});
+    ConfigDialog dialog(w.client(), ConfigDialog::Filters, &w);
+    QTabWidget* pages = dialog.pages();
+    auto* filters = dialog.findChild<FilterEditorPage*>();
+    auto* values = dialog.findChild<QListWidget*>("FilterLV");
+    QVERIFY(filters && values && values->count() > 0);
+    std::vector<std::string> asked;
+    bool answer = false;
+    filters->confirm = [&](const std::string& question) {
+        asked.push_back(question);
+        return answer;
+    };
+    for (int other :
+         {ConfigDialog::kAccountPage, ConfigDialog::kGeneralPage, ConfigDialog::kListPage,
+          ConfigDialog::kGroupsPage, ConfigDialog::kAdvancedPage}) {
+        pages->setCurrentIndex(ConfigDialog::kFiltersPage);
+        asked.clear();
+        values->item(0)->setCheckState(Qt::Checked);
+        answer = false;
+        pages->setCurrentIndex(other);
+        QCOMPARE(pages->currentIndex(), int(ConfigDialog::kFiltersPage));
+        QCOMPARE(values->item(0)->checkState(), Qt::Checked);
+        answer = true;
+        pages->setCurrentIndex(other);
+        QCOMPARE(pages->currentIndex(), other);
+        QCOMPARE(asked, (std::vector<std::string>(2, FilterEditor::unsavedChangesQuestion())));
+        QVERIFY(!filters->editor().modified());
+        QCOMPARE(values->item(0)->checkState(), Qt::Unchecked);
+        // Nothing unsaved is left: the next changes ask nothing.
+        pages->setCurrentIndex(other == ConfigDialog::kAccountPage ? ConfigDialog::kAdvancedPage
+                                                                   : ConfigDialog::kAccountPage);
+        pages->setCurrentIndex(ConfigDialog::kFiltersPage);
+        QCOMPARE(asked.size(), size_t(2));
+    }
 }
 
 QTEST_MAIN(MainWindowTest)
