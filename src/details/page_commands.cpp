@@ -1,7 +1,6 @@
 #include "details/page_commands.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <limits>
 
@@ -23,11 +22,6 @@ namespace pzr {
 namespace {
 
 constexpr size_t kMaxCommand = 100;
-
-// Characters counted from 1, as the links write them; past the end gives "".
-std::string from(const std::string& command, size_t position, size_t count = std::string::npos) {
-    return position - 1 < command.size() ? command.substr(position - 1, count) : std::string();
-}
 
 // What may follow a keyword. Text from the page is checked for what it is before
 // anything acts on it or a request is built with it.
@@ -110,64 +104,132 @@ bool isExternal(std::string_view address) {
     return startsWith(address, "http://") || startsWith(address, "https://");
 }
 
-struct Hint {
-    const char* command;
-    bool exact;
-    std::string (*text)(const std::string& command);
+enum class Match { Exact, Prefix };
+
+// Every command a link of the page may carry, named for the row that reads it.
+enum class Cmd {
+    DlList,
+    FirstTab,
+    PrevTab,
+    Autotag,
+    SetForumFilter,
+    NextTab,
+    LastTab,
+    Warn,
+    MoveToFolder,
+    CloseForum,
+    ReopenForum,
+    ShowTab,
+    ParReset,
+    Ready2Go,
+    ParRequest,
+    Repost,
+    NewSort,
+    LoadWatchlist,
+    SaveWatchlist,
+    Unblock,
+    ClearWatchlist,
+    Ko,
+    ShowKudos,
+    WatchlistSort,
+    Sort,
+    ForumPost,
+    Kudos,
+    Info,
+    Mail,
+    Add,
+    Remove,
+    OwnEdit,
+    OwnRemove,
+    OwnUpdate,
+    Zoom,
+    Delete,
+    Quote,
+    Reply,
+    Edit,
+    Post,
+    ShowCategory,
+    Unavailable,
+    NewForum,
 };
 
-#define FIXED(s) [](const std::string&) { return std::string(s); }
+// One command of the page's links: its keyword, how the keyword matches, what may follow
+// it, and the status-bar hint of a link that carries it. A hovered link shows the hint of
+// the row a click would run, so the two can never tell different stories.
+struct Command {
+    Cmd id;
+    const char* keyword;
+    Match match;
+    Arg arg;
+    const char* hint;               // nullptr: the status bar shows the address
+    const char* hintEnd = nullptr;  // set: the hint quotes what follows the keyword, then this
+};
 
-const std::array<Hint, 32> kHints = {{
-    {"warn", false, FIXED(" Stuur een modje op dit bericht af..")},
-    {"autotag", false,
-     [](const std::string& c) {
-         return " Een automatisch tag-filter aanmaken op tag \"" + from(c, 8) + "\" ..";
-     }},
-    {"parreset", false, FIXED(" Reset par-aanvraag ..")},
-    {"nb_sort", false, FIXED(" Sorteer de Nieuw Binnen lijst ..")},
-    {"unblock", true, FIXED(" Hef de PAR aanvraag blokkade op voor deze spot ..")},
-    {"clearwlist", false, FIXED(" Maak de watchlist helemaal schoon ..")},
-    {"ko", false, FIXED(" Bekijk het kudos overzicht bij deze spot ..")},
-    {"showkudos", true, FIXED(" Bekijk het kudos overzicht bij deze spot ..")},
-    {"dsortmode", false, FIXED(" Sorteer de watchlist ..")},
-    {"sortmode", false, FIXED(" Sorteer het overzicht ..")},
-    {"mypzr-edit", false, FIXED(" Bewerk de informatie ..")},
-    {"mypzr-remove", false,
-     FIXED(" Verwijder deze spot (en verlies de ontvangen kudos voor deze spot !) ..")},
-    {"mypzr-update", false, FIXED(" Wijzig de status van deze spot ..")},
-    {"zoom", false, FIXED(" Open deze nieuwsgroep ..")},
-    {"showcat", false, FIXED(" Bekijk spots van deze categorie ..")},
-    {"post", false, [](const std::string& c) { return " Open spot #" + from(c, 5) + " .."; }},
-    {"info", false,
-     [](const std::string& c) {
-         return " Bekijk het profiel van gebruiker \"" + from(c, 5) + "\" ..";
-     }},
-    {"add", false,
-     [](const std::string& c) {
-         return " Voeg/verwijder spot #" + from(c, 4) + " van de watchlist ..";
-     }},
-    {"dllist", false, FIXED(" Voeg/verwijder deze spot van de watchlist ..")},
-    {"edit", false, FIXED(" Bewerk dit bericht .. ")},
-    {"delete", false, FIXED(" Verwijder dit bericht ..")},
-    {"quote", false, FIXED(" Quote dit bericht ..")},
-    {"reply", false, FIXED(" Reageer op dit bericht ..")},
-    {"pzrmail", false,
-     [](const std::string& c) { return " Stuur een PZR mail naar \"" + from(c, 8) + "\" .. "; }},
-    {"x", true, FIXED(" (deze optie is op dit moment niet beschikbaar)")},
-    {"newforum", true, FIXED(" Spring naar de nieuwe forumberichten sinds je laatste bezoek ..")},
-    {"forumpost", true, FIXED(" Plaats een berichtje bij deze spot ..")},
-    {"kudos", true, FIXED(" Maak de spotter blij met een aantal kudos !")},
-    {"request", true, FIXED(" Vraag een aantal PAR bestanden/blocks aan ..")},
-    {"repost", true, FIXED(" Voeg PAR bestanden/blocks toe aan deze spot ..")},
-    {"closeforum", true, FIXED(" Dit spotforum sluiten")},
-    {"reopenforum", true, FIXED(" Dit spotforum heropenen")},
-}};
+constexpr Match kExact = Match::Exact, kPrefix = Match::Prefix;
 
-#undef FIXED
+// In the order they are tried. Only "mypzr-update" may let the rows after it match too.
+constexpr Command kCommands[] = {
+    {Cmd::DlList, "dllist", kExact, Arg::None, " Voeg/verwijder deze spot van de watchlist .."},
+    {Cmd::FirstTab, "firsttab", kExact, Arg::None, nullptr},
+    {Cmd::PrevTab, "prevtab", kExact, Arg::None, nullptr},
+    {Cmd::Autotag, "autotag", kPrefix, Arg::Text, " Een automatisch tag-filter aanmaken op tag \"",
+     "\" .."},
+    {Cmd::SetForumFilter, "setforumfilter", kPrefix, Arg::Filter, nullptr},
+    {Cmd::NextTab, "nexttab", kExact, Arg::None, nullptr},
+    {Cmd::LastTab, "lasttab", kExact, Arg::None, nullptr},
+    {Cmd::Warn, "warn", kPrefix, Arg::Number, " Stuur een modje op dit bericht af.."},
+    {Cmd::MoveToFolder, "movetofolder", kPrefix, Arg::Folder, nullptr},
+    {Cmd::CloseForum, "closeforum", kExact, Arg::None, " Dit spotforum sluiten"},
+    {Cmd::ReopenForum, "reopenforum", kExact, Arg::None, " Dit spotforum heropenen"},
+    {Cmd::ShowTab, "showtab", kPrefix, Arg::Page, nullptr},
+    {Cmd::ParReset, "parreset", kPrefix, Arg::Stamp, " Reset par-aanvraag .."},
+    {Cmd::Ready2Go, "ready2go", kPrefix, Arg::Stamp, nullptr},
+    {Cmd::ParRequest, "request", kPrefix, Arg::Ignored,
+     " Vraag een aantal PAR bestanden/blocks aan .."},
+    {Cmd::Repost, "repost", kExact, Arg::None, " Voeg PAR bestanden/blocks toe aan deze spot .."},
+    {Cmd::NewSort, "nb_sort", kPrefix, Arg::Digit, " Sorteer de Nieuw Binnen lijst .."},
+    {Cmd::LoadWatchlist, "loadwlist", kExact, Arg::None, nullptr},
+    {Cmd::SaveWatchlist, "savewlist", kExact, Arg::None, nullptr},
+    {Cmd::Unblock, "unblock", kExact, Arg::None,
+     " Hef de PAR aanvraag blokkade op voor deze spot .."},
+    {Cmd::ClearWatchlist, "clearwlist", kPrefix, Arg::Ignored,
+     " Maak de watchlist helemaal schoon .."},
+    {Cmd::Ko, "ko", kPrefix, Arg::Ignored, " Bekijk het kudos overzicht bij deze spot .."},
+    {Cmd::ShowKudos, "showkudos", kExact, Arg::None,
+     " Bekijk het kudos overzicht bij deze spot .."},
+    {Cmd::WatchlistSort, "dsortmode", kPrefix, Arg::Digit, " Sorteer de watchlist .."},
+    {Cmd::Sort, "sortmode", kPrefix, Arg::Digit, " Sorteer het overzicht .."},
+    {Cmd::ForumPost, "forumpost", kExact, Arg::None, " Plaats een berichtje bij deze spot .."},
+    {Cmd::Kudos, "kudos", kExact, Arg::None, " Maak de spotter blij met een aantal kudos !"},
+    {Cmd::Info, "info", kPrefix, Arg::Name, " Bekijk het profiel van gebruiker \"", "\" .."},
+    {Cmd::Mail, "pzrmail", kPrefix, Arg::Name, " Stuur een PZR mail naar \"", "\" .. "},
+    {Cmd::Add, "add", kPrefix, Arg::Number, " Voeg/verwijder spot #", " van de watchlist .."},
+    {Cmd::Remove, "remove", kPrefix, Arg::Number, nullptr},
+    {Cmd::OwnEdit, "mypzr-edit", kPrefix, Arg::Number, " Bewerk de informatie .."},
+    {Cmd::OwnRemove, "mypzr-remove", kPrefix, Arg::Number,
+     " Verwijder deze spot (en verlies de ontvangen kudos voor deze spot !) .."},
+    {Cmd::OwnUpdate, "mypzr-update", kPrefix, Arg::Number, " Wijzig de status van deze spot .."},
+    {Cmd::Zoom, "zoom", kPrefix, Arg::Group, " Open deze nieuwsgroep .."},
+    {Cmd::Delete, "delete", kPrefix, Arg::Number, " Verwijder dit bericht .."},
+    {Cmd::Quote, "quote", kPrefix, Arg::Number, " Quote dit bericht .."},
+    {Cmd::Reply, "reply", kPrefix, Arg::Number, " Reageer op dit bericht .."},
+    {Cmd::Edit, "edit", kPrefix, Arg::Number, " Bewerk dit bericht .. "},
+    {Cmd::Post, "post", kPrefix, Arg::Post, " Open spot #", " .."},
+    // Links the page shows that do nothing when clicked.
+    {Cmd::ShowCategory, "showcat", kPrefix, Arg::Ignored, " Bekijk spots van deze categorie .."},
+    {Cmd::Unavailable, "x", kExact, Arg::None, " (deze optie is op dit moment niet beschikbaar)"},
+    {Cmd::NewForum, "newforum", kExact, Arg::None,
+     " Spring naar de nieuwe forumberichten sinds je laatste bezoek .."},
+};
 
-bool matches(const std::string& command, std::string_view keyword, bool exact) {
-    return exact ? command == keyword : startsWith(command, keyword);
+bool matches(const std::string& command, const Command& row) {
+    return row.match == kExact ? command == row.keyword : startsWith(command, row.keyword);
+}
+
+const Command* commandFor(const std::string& command) {
+    for (const Command& row : kCommands)
+        if (matches(command, row)) return &row;
+    return nullptr;
 }
 
 }  // namespace
@@ -183,9 +245,11 @@ std::string commandHint(std::string_view address) {
     const std::string command = hash == std::string_view::npos
                                     ? std::string()
                                     : trim(address.substr(hash + 1, kMaxCommand));
-    for (const Hint& h : kHints)
-        if (matches(command, h.command, h.exact)) return h.text(command);
-    return " " + std::string(address);
+    const Command* row = commandFor(command);
+    if (!row || !row->hint) return " " + std::string(address);
+    if (!row->hintEnd) return row->hint;
+    // The argument as it stands in the link (a name still URL-encoded).
+    return row->hint + command.substr(std::strlen(row->keyword)) + row->hintEnd;
 }
 
 PageCommands::PageCommands(OpenPost& post, Watchlist& watchlist, Browser& browser,
@@ -222,12 +286,10 @@ void PageCommands::openExternal(const std::string& address) {
 
 bool PageCommands::runCommand(const std::string& c) {
     const std::string id = std::to_string(post_.CurrentPost().ID);
-    // Each row: keyword, exact match, what its argument must be, action on the checked
-    // argument. An action returns true to let the rows after it match the same command too.
+    // The action of each command on its checked argument. An action returns true to let
+    // the rows after its own match the same command too.
     struct Row {
-        const char* keyword;
-        bool exact;
-        Arg arg;
+        Cmd id;
         std::function<bool(const std::string& arg)> action;
     };
     auto once = [](auto fn) {
@@ -252,104 +314,106 @@ bool PageCommands::runCommand(const std::string& c) {
     auto toggle = [&](const std::string& n) { watchlist_.toggle(n); };
     auto digit = [](const std::string& d) { return d[0] - '0'; };
     const Row rows[] = {
-        {"dllist", true, Arg::None, once([&](auto&) { watchlist_.toggle(id); })},
-        {"firsttab", true, Arg::None, once([&](auto&) { page(0); })},
-        {"prevtab", true, Arg::None, once([&](auto&) { page(post_.ForumPage - 1); })},
-        {"autotag", false, Arg::Text, once([&](const std::string& tag) {
+        {Cmd::DlList, once([&](auto&) { watchlist_.toggle(id); })},
+        {Cmd::FirstTab, once([&](auto&) { page(0); })},
+        {Cmd::PrevTab, once([&](auto&) { page(post_.ForumPage - 1); })},
+        {Cmd::Autotag, once([&](const std::string& tag) {
              features.autotag ? features.autotag(tag) : later("Een automatisch tag-filter");
          })},
-        {"setforumfilter", false, Arg::Filter, once([&](const std::string& d) {
+        {Cmd::SetForumFilter, once([&](const std::string& d) {
              post_.ForumFilter = digit(d);
              page(0);
          })},
-        {"nexttab", true, Arg::None, once([&](auto&) { page(post_.ForumPage + 1); })},
-        {"lasttab", true, Arg::None, once([&](auto&) { page(-1); })},
-        {"warn", false, Arg::Number, once([&](const std::string& messId) {
+        {Cmd::NextTab, once([&](auto&) { page(post_.ForumPage + 1); })},
+        {Cmd::LastTab, once([&](auto&) { page(-1); })},
+        {Cmd::Warn, once([&](const std::string& messId) {
              features.warnModerator ? features.warnModerator(messId) : later("Een modje sturen");
          })},
-        {"movetofolder", false, Arg::Folder, once([&](const std::string& a) {
+        {Cmd::MoveToFolder, once([&](const std::string& a) {
              watchlist_.moveToFolder(digit(a), std::string_view(a).substr(1));
          })},
-        {"closeforum", true, Arg::None, once([&](auto&) {
+        {Cmd::CloseForum, once([&](auto&) {
              if (request("xml-forum.php?m=close&id=" + id)) reopen();
          })},
-        {"reopenforum", true, Arg::None, once([&](auto&) {
+        {Cmd::ReopenForum, once([&](auto&) {
              if (request("xml-forum.php?m=reopen&id=" + id)) reopen();
          })},
-        {"showtab", false, Arg::Page,
-         once([&](const std::string& n) { page(int(*parseInteger(n))); })},
-        {"parreset", false, Arg::Stamp, once([&](const std::string& stamp) {
+        {Cmd::ShowTab, once([&](const std::string& n) { page(int(*parseInteger(n))); })},
+        {Cmd::ParReset, once([&](const std::string& stamp) {
              if (!confirm("Weet je zeker dat je dit verzoek wilt resetten ?")) return;
              // A failed request ends the command: nothing changed to show.
              if (request("xml-par.php?mode=reset&id=" + id + "&stamp=" + stamp)) reopen();
          })},
-        {"ready2go", false, Arg::Stamp, once([&](const std::string& stamp) { ready2go(stamp); })},
-        {"request", false, Arg::Ignored,
+        {Cmd::Ready2Go, once([&](const std::string& stamp) { ready2go(stamp); })},
+        {Cmd::ParRequest,
          once([&](auto&) { parDialog(post_.CurrentStatic().ParType == 0 ? 2 : 0); })},
-        {"repost", true, Arg::None,
-         once([&](auto&) { parDialog(post_.CurrentStatic().ParType == 0 ? 3 : 1); })},
-        {"nb_sort", false, Arg::Digit, once([&](const std::string& d) {
+        {Cmd::Repost, once([&](auto&) { parDialog(post_.CurrentStatic().ParType == 0 ? 3 : 1); })},
+        {Cmd::NewSort, once([&](const std::string& d) {
              setSortMode(digit(d));
              browser_.BuildList("X", "", "Nieuw binnen");
          })},
-        {"loadwlist", true, Arg::None, once([&](auto&) { watchlist_.load(requests_); })},
-        {"savewlist", true, Arg::None, once([&](auto&) { watchlist_.save(requests_); })},
-        {"unblock", true, Arg::None, once([&](auto&) {
+        {Cmd::LoadWatchlist, once([&](auto&) { watchlist_.load(requests_); })},
+        {Cmd::SaveWatchlist, once([&](auto&) { watchlist_.save(requests_); })},
+        {Cmd::Unblock, once([&](auto&) {
              if (!confirm("Weet je zeker dat je de blokkade wilt opheffen voor deze spot ?", false,
                           true))
                  return;
              if (request("xml-mypzr.php?unblock=" + id)) reopen();
          })},
-        {"clearwlist", false, Arg::Ignored, once([&](auto&) {
+        {Cmd::ClearWatchlist, once([&](auto&) {
              if (confirm(kConfirmClear)) watchlist_.clear();
          })},
-        {"ko", false, Arg::Ignored, once(kudosOverview)},
-        {"showkudos", true, Arg::None, once(kudosOverview)},
-        {"dsortmode", false, Arg::Digit, once([&](const std::string& d) {
+        {Cmd::Ko, once(kudosOverview)},
+        {Cmd::ShowKudos, once(kudosOverview)},
+        {Cmd::WatchlistSort, once([&](const std::string& d) {
              setSortMode(digit(d));
              if (browser_.listKind() == kWatchlistList) browser_.showWatchlist();
          })},
-        {"sortmode", false, Arg::Digit, once([&](const std::string& d) {
+        {Cmd::Sort, once([&](const std::string& d) {
              setSortMode(digit(d));
              browser_.rebuildList();
          })},
-        {"forumpost", true, Arg::None, once(editor)},
-        {"kudos", true, Arg::None,
+        {Cmd::ForumPost, once(editor)},
+        {Cmd::Kudos,
          once([&](auto&) { features.giveKudos ? features.giveKudos() : later("Kudos geven"); })},
-        {"info", false, Arg::Name, once([&](const std::string& member) {
+        {Cmd::Info, once([&](const std::string& member) {
              features.showProfile ? features.showProfile(member) : later("Het gebruikersprofiel");
          })},
-        {"pzrmail", false, Arg::Name, once([&](const std::string& member) {
+        {Cmd::Mail, once([&](const std::string& member) {
              features.writeMail ? features.writeMail(member) : later("PZR mail");
          })},
-        {"add", false, Arg::Number, once(toggle)},
-        {"remove", false, Arg::Number, once(toggle)},
-        {"mypzr-edit", false, Arg::Number, once([&](const std::string& postId) {
+        {Cmd::Add, once(toggle)},
+        {Cmd::Remove, once(toggle)},
+        {Cmd::OwnEdit, once([&](const std::string& postId) {
              features.editOwnPost ? features.editOwnPost(postId) : later("Je spot bewerken");
          })},
-        {"mypzr-remove", false, Arg::Number, once([&](const std::string& postId) {
+        {Cmd::OwnRemove, once([&](const std::string& postId) {
              features.removeOwnPost ? features.removeOwnPost(postId) : later("Je spot verwijderen");
          })},
-        {"mypzr-update", false, Arg::Number,
-         [&](const std::string& postId) { return updateOwnPost(postId); }},
-        {"zoom", false, Arg::Group,
-         once([&](const std::string& group) { browser_.zoomToGroup(group); })},
-        {"delete", false, Arg::Number,
-         once([&](const std::string& messId) { deleteComment(messId); })},
-        {"quote", false, Arg::Number, once(editor)},
-        {"reply", false, Arg::Number, once(editor)},
-        {"edit", false, Arg::Number, once(editor)},
-        {"post", false, Arg::Post, once([&](const std::string& n) {
+        {Cmd::OwnUpdate, [&](const std::string& postId) { return updateOwnPost(postId); }},
+        {Cmd::Zoom, once([&](const std::string& group) { browser_.zoomToGroup(group); })},
+        {Cmd::Delete, once([&](const std::string& messId) { deleteComment(messId); })},
+        {Cmd::Quote, once(editor)},
+        {Cmd::Reply, once(editor)},
+        {Cmd::Edit, once(editor)},
+        {Cmd::Post, once([&](const std::string& n) {
              post_.DownloadPostInfo(int32_t(*parseInteger(n)), false);
          })},
     };
+    auto actionOf = [&](Cmd id) -> const Row* {
+        for (const Row& row : rows)
+            if (row.id == id) return &row;
+        return nullptr;  // a link that only shows its hint
+    };
     bool ran = false;
-    for (const Row& row : rows) {
-        if (!matches(c, row.keyword, row.exact)) continue;
+    for (const Command& command : kCommands) {
+        if (!matches(c, command)) continue;
         ran = true;
-        // An argument that is not what the row takes ends the command.
-        const auto arg = checked(row.arg, std::string_view(c).substr(std::strlen(row.keyword)));
-        if (!arg || !row.action(*arg)) break;
+        const Row* row = actionOf(command.id);
+        // An argument that is not what the command takes ends it.
+        const auto arg =
+            checked(command.arg, std::string_view(c).substr(std::strlen(command.keyword)));
+        if (!row || !arg || !row->action(*arg)) break;
     }
     return ran;
 }

@@ -100,12 +100,13 @@ ConfigDialog::ConfigDialog(Client& client, Mode mode, QWidget* parent)
     const std::vector<std::string> names = form_.profileNames();
     for (const std::string& n : names) user_->addItem(q(n));
     const std::string chosen = form_.selectedProfile();
-    user_->setCurrentText(q(chosen));
+    showUserName(q(chosen));
     if (chosen.empty())
         showValues(values_);  // the defaults of a new profile
     else
         loadProfile(q(chosen));
-    connect(user_, &QComboBox::activated, this, [this](int) { loadProfile(user_->currentText()); });
+    connect(user_, &QComboBox::activated, this,
+            [this](int index) { loadProfile(user_->itemText(index)); });
     translate();
 
     const int wanted = mode == Filters   ? kFiltersPage
@@ -113,13 +114,18 @@ ConfigDialog::ConfigDialog(Client& client, Mode mode, QWidget* parent)
                                          : lastPage;
     pages_->setCurrentIndex(pages_->isTabVisible(wanted) ? wanted : kAccountPage);
     shownPage_ = pages_->currentIndex();
-    // Unsaved ticks of the filter page are not left behind without asking.
+    // Unsaved ticks of the filter page are asked about whichever page is chosen next:
+    // Cancel keeps the page shown, OK drops them, as a change of category does, so that
+    // no later change finds them still unsaved without asking.
     connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
-        if (shownPage_ == kFiltersPage && index != kFiltersPage && !filters_->mayLeave()) {
+        if (index == shownPage_) return;
+        const bool unsaved = filters_->editor().needsConfirmation();
+        if (!filters_->mayLeave()) {
             const QSignalBlocker quiet(pages_);
-            pages_->setCurrentIndex(kFiltersPage);
+            pages_->setCurrentIndex(shownPage_);
             return;
         }
+        if (unsaved) filters_->reload();
         shownPage_ = index;
     });
 }
@@ -420,6 +426,14 @@ void ConfigDialog::translate() {
     sortMode_->setItemText(2, q(lang.Localize("titel")));
 }
 
+void ConfigDialog::showUserName(const QString& name) {
+    // The combo's own choice follows the name shown, so that choosing a profile from it
+    // (by keyboard too) starts from the one in the field; case does not tell profiles apart.
+    const int known = user_->findText(name, Qt::MatchFixedString);
+    if (known >= 0) user_->setCurrentIndex(known);
+    user_->setEditText(name);
+}
+
 void ConfigDialog::loadProfile(const QString& name) {
     values_ = form_.load(name.toStdString(), client_.tables().GroupTable);
     showValues(values_);
@@ -485,7 +499,7 @@ bool ConfigDialog::save() {
         client_.ui().message(*problem, UiPort::Icon::Warning);
         return false;
     }
-    user_->setCurrentText(q(v.userName));
+    showUserName(q(v.userName));
     accept();
     return true;
 }

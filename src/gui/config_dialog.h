@@ -48,6 +48,8 @@ private:
     QWidget* buildAdvanced();
     QCheckBox* check(QWidget* parent, const char* caption, const char* key, bool Settings::*member);
     void translate();
+    // Shows `name` in the profile combo, choosing its item when it is a known profile.
+    void showUserName(const QString& name);
     void loadProfile(const QString& name);
     void showValues(const ConfigValues& v);
     ConfigValues collect() const;

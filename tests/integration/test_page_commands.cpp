@@ -395,6 +395,58 @@ TEST_F(Online, WebLinksOpenOutsideOnceThePageHasLoaded) {
               (std::vector<std::string>{"http://example.org/a", "https://example.org/veilig"}));
 }
 
+// What the status bar says of a hovered link is what a click on it does: a hint is shown
+// exactly for the commands that run (or for the links that only show one).
+TEST_F(Online, AHoveredLinkHintsAtWhatItsClickRuns) {
+    traceHooks();
+    const int parType = client->openPost().CurrentStatic().ParType;
+    const std::string request = "par " + std::to_string(parType == 0 ? 2 : 0);
+    const std::string repost = "par " + std::to_string(parType == 0 ? 3 : 1);
+    const char* toggled = "watchlist";
+    const struct {
+        std::string address, hint, ran;
+    } cases[] = {
+        {"#dllist", " Voeg/verwijder deze spot van de watchlist ..", toggled},
+        {"#dllist2", " #dllist2", ""},
+        {"#request", " Vraag een aantal PAR bestanden/blocks aan ..", request},
+        {"#requestpar", " Vraag een aantal PAR bestanden/blocks aan ..", request},
+        {"#repost", " Voeg PAR bestanden/blocks toe aan deze spot ..", repost},
+        {"#repost2", " #repost2", ""},
+        {"#add12", " Voeg/verwijder spot #12 van de watchlist ..", toggled},
+        {"#remove12", " #remove12", toggled},
+        {"#showkudos", " Bekijk het kudos overzicht bij deze spot ..", "kudos overview"},
+        {"#showkudos1", " #showkudos1", ""},
+        {"#kox", " Bekijk het kudos overzicht bij deze spot ..", "kudos overview"},
+        {"#kudos", " Maak de spotter blij met een aantal kudos !", "give kudos"},
+        {"#forumpost", " Plaats een berichtje bij deze spot ..", "editor forumpost"},
+        {"#reply15", " Reageer op dit bericht ..", "editor reply15"},
+        {"#edit15", " Bewerk dit bericht .. ", "editor edit15"},
+        {"#mypzr-edit15", " Bewerk de informatie ..", "edit own 15"},
+        {"#warn77", " Stuur een modje op dit bericht af..", "warn 77"},
+        {"#autotagBlu-ray", " Een automatisch tag-filter aanmaken op tag \"Blu-ray\" ..",
+         "autotag Blu-ray"},
+        {"#infoJan%20Smit", " Bekijk het profiel van gebruiker \"Jan%20Smit\" ..",
+         "profile Jan Smit"},
+        {"#pzrmailJan", " Stuur een PZR mail naar \"Jan\" .. ", "mail Jan"},
+        {"#firsttab", " #firsttab", "recompose"},
+        {"#showtab2", " #showtab2", "recompose"},
+        {"#showcat3", " Bekijk spots van deze categorie ..", ""},
+        {"#newforum", " Spring naar de nieuwe forumberichten sinds je laatste bezoek ..", ""},
+        {"#x", " (deze optie is op dit moment niet beschikbaar)", ""},
+        {"#xy", " #xy", ""},
+        {"#", " #", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(commandHint(c.address), c.hint) << c.address;
+        seen.clear();
+        const std::string before = watchlist().text();
+        run(c.address);
+        if (watchlist().text() != before) seen.push_back(toggled);
+        EXPECT_EQ(seen, c.ran.empty() ? std::vector<std::string>{} : std::vector{c.ran})
+            << c.address;
+    }
+}
+
 TEST(PageCommandText, HintsAndCommandsOfAddresses) {
     const std::pair<const char*, const char*> hints[] = {
         {"file:///p/cache/post.html#reply15", " Reageer op dit bericht .."},

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -29,6 +30,7 @@
 #include "browse/list_cells.h"
 #include "gui/config_dialog.h"
 #include "gui/details_part.h"
+#include "gui/filter_editor_page.h"
 #include "gui/live_panel.h"
 #include "gui/main_window.h"
 #include "gui/post_list.h"
@@ -67,6 +69,8 @@ private slots:
     void configurationSavesAndTheWindowFollows();
     void theTaskbarSettingWaitsForTheNextStart();
     void aFirstStartConfiguresOnlyTheAccount();
+    void choosingAProfileSignsInAsIt();
+    void unsavedFilterTicksAskOnEveryPageChange();
 };
 
 void MainWindowTest::opensAndClosesCleanly() {
@@ -622,6 +626,68 @@ void MainWindowTest::aFirstStartConfiguresOnlyTheAccount() {
                  i == ConfigDialog::kAccountPage || i == ConfigDialog::kAdvancedPage);
     QCOMPARE(pages->currentIndex(), int(ConfigDialog::kAccountPage));
     QVERIFY(!dialog.findChild<QPushButton*>("VerwijderGegevens")->isVisibleTo(&dialog));
+}
+
+// A profile chosen in the combo is the one the dialog signs in with: its name, its kept
+// password and its settings, without typing anything.
+void MainWindowTest::choosingAProfileSignsInAsIt() {
+    ProgramFolder pf("tester");
+    std::ofstream(pf.dir.path() / (profileFileStem("Jan") + ".pzr"))
+        << "[Config]\nKeepPW=1\nShowAvatars=0\nDoNotRegister=1\n[Login]\nUsername=Jan\n"
+           "Password=jansgeheim\n";
+    TfrmMain w(StartArguments{});
+    ConfigDialog dialog(w.client(), ConfigDialog::LastPage, &w);
+    auto* user = dialog.findChild<QComboBox*>("Username");
+    auto* password = dialog.findChild<QLineEdit*>("Password");
+    QCOMPARE(user->currentText(), QStringLiteral("tester"));
+    user->setFocus();
+    QTest::keyClick(user, Qt::Key_Up);  // the profiles are listed by name: Jan first
+    QCOMPARE(user->currentText(), QStringLiteral("Jan"));
+    QCOMPARE(password->text(), QStringLiteral("jansgeheim"));
+    QVERIFY(dialog.save());
+    QCOMPARE(w.client().profile().connection().Username, std::string("Jan"));
+    QCOMPARE(w.client().profile().connection().Password, std::string("jansgeheim"));
+    QVERIFY(!w.client().profile().settings().ShowAvatars);
+}
+
+// Unsaved ticks on the filter page are asked about whichever page is chosen next; Cancel
+// stays with them, OK drops them, so no later change leaves them unasked.
+void MainWindowTest::unsavedFilterTicksAskOnEveryPageChange() {
+    ProgramFolder pf("tester");
+    TfrmMain w(StartArguments{});
+    ConfigDialog dialog(w.client(), ConfigDialog::Filters, &w);
+    QTabWidget* pages = dialog.pages();
+    auto* filters = dialog.findChild<FilterEditorPage*>();
+    auto* values = dialog.findChild<QListWidget*>("FilterLV");
+    QVERIFY(filters && values && values->count() > 0);
+    std::vector<std::string> asked;
+    bool answer = false;
+    filters->confirm = [&](const std::string& question) {
+        asked.push_back(question);
+        return answer;
+    };
+    for (int other :
+         {ConfigDialog::kAccountPage, ConfigDialog::kGeneralPage, ConfigDialog::kListPage,
+          ConfigDialog::kGroupsPage, ConfigDialog::kAdvancedPage}) {
+        pages->setCurrentIndex(ConfigDialog::kFiltersPage);
+        asked.clear();
+        values->item(0)->setCheckState(Qt::Checked);
+        answer = false;
+        pages->setCurrentIndex(other);
+        QCOMPARE(pages->currentIndex(), int(ConfigDialog::kFiltersPage));
+        QCOMPARE(values->item(0)->checkState(), Qt::Checked);
+        answer = true;
+        pages->setCurrentIndex(other);
+        QCOMPARE(pages->currentIndex(), other);
+        QCOMPARE(asked, (std::vector<std::string>(2, FilterEditor::unsavedChangesQuestion())));
+        QVERIFY(!filters->editor().modified());
+        QCOMPARE(values->item(0)->checkState(), Qt::Unchecked);
+        // Nothing unsaved is left: the next changes ask nothing.
+        pages->setCurrentIndex(other == ConfigDialog::kAccountPage ? ConfigDialog::kAdvancedPage
+                                                                   : ConfigDialog::kAccountPage);
+        pages->setCurrentIndex(ConfigDialog::kFiltersPage);
+        QCOMPARE(asked.size(), size_t(2));
+    }
 }
 
 QTEST_MAIN(MainWindowTest)
