@@ -12,6 +12,7 @@
 #include "details/markup.h"
 #include "details/post_page.h"
 #include "network/hosts.h"
+#include "network/request_layer.h"
 #include "port/activity.h"
 #include "port/ui_port.h"
 #include "profile/profile.h"
@@ -149,10 +150,9 @@ bool OpenPost::loadStatic(int32_t id, bool refresh) {
         }
     } else {
         const std::string reply = getData_(BaseURL() + "xml-posts.php?&id=" + key);
-        if (reply == "ERROR") return details.close(), false;
-        if (reply == "UNAUTH") {
+        if (const ReplyStatus status = replyStatus(reply); status != ReplyStatus::Ok) {
             details.close();
-            if (failAuth) failAuth();
+            if (status == ReplyStatus::Refused && failAuth) failAuth();
             return false;
         }
         if (reply.empty()) {
@@ -207,9 +207,9 @@ bool OpenPost::GetForumPost(int32_t id, bool forced) {
     lastCheck_ = forumLastCheck(forum, key);
     const std::string reply = getData_(BaseURL() + "xml-dyn.php?id=" + key +
                                        "&lastcheck=" + lastCheck_ + (forced ? "&forced=true" : ""));
-    if (reply == "ERROR" || reply == "UNAUTH") {
+    if (const ReplyStatus status = replyStatus(reply); status != ReplyStatus::Ok) {
         forum.close();
-        if (reply == "UNAUTH" && failAuth) failAuth();
+        if (status == ReplyStatus::Refused && failAuth) failAuth();
         return false;  // the page shows without comments
     }
     if (OpenDatabase(avatars, ui_)) {

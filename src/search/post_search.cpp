@@ -53,9 +53,10 @@ void PostSearch::onlineReply(const std::string& text, const RequestLayer::Reply&
         endOnlineSearch();
         return;
     }
-    if (*reply == "UNAUTH") {
+    // A refused login, not an unreadable reply. (This form gets no "ERROR": a body of
+    // that text is unreadable.)
+    if (requests_.checkReply(*reply) == ReplyStatus::Refused) {
         endOnlineSearch();
-        requests_.FailAuth();  // the login was refused, the reply is not unreadable
         return;
     }
     if (startsWith(*reply, "MSG")) {
@@ -107,8 +108,7 @@ void PostSearch::lookUpNumber(const std::string& number) {
     if (store_.query({"SELECT ID FROM PZRPosts WHERE ID = ?", {id}}).next()) return;
     const std::string reply =
         requests_.GetData(BaseURL() + "xml-findpost.php?id=" + std::to_string(id));
-    if (reply == "UNAUTH") requests_.FailAuth();
-    if (reply == "ERROR" || reply == "UNAUTH" || reply.empty()) return;
+    if (requests_.checkReply(reply) != ReplyStatus::Ok || reply.empty()) return;
     const auto post = parseFoundPost(reply);
     if (!post) return;
     storeFoundPosts(store_, {*post});
