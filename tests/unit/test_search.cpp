@@ -150,7 +150,7 @@ TEST(FoundPosts, RepliesAreReadLenientlyAndStoredWhole) {
     test::TempDir dir;
     PostStore store;
     store.connect(dir / "s.pzrdb");
-    std::vector<FoundPost> all = *posts;
+    std::vector<PostRecord> all = *posts;
     all.push_back(*found);
     storeFoundPosts(store, all);
     storeFoundPosts(store, {(*posts)[0]});  // again: replaced, not added
