@@ -33,13 +33,13 @@ std::optional<std::vector<PostRecord>> parseSearchReply(std::string_view xml) {
     return posts;
 }
 
-std::optional<PostRecord> parseFoundPost(std::string_view xml) {
+std::optional<std::vector<PostRecord>> parseFoundPost(std::string_view xml) {
     pugi::xml_document doc;
     if (!parse(doc, xml) || !doc.document_element()) return std::nullopt;
     PostRecord p;
     readPostElement(doc.document_element(), p);
-    if (p.ID <= 0) return std::nullopt;
-    return p;
+    if (p.ID <= 0) return std::vector<PostRecord>{};
+    return std::vector<PostRecord>{std::move(p)};
 }
 
 void storeFoundPosts(PostStore& store, const std::vector<PostRecord>& posts,

@@ -16,8 +16,9 @@ class PostStore;
 std::optional<std::vector<PostRecord>> parseSearchReply(std::string_view xml);
 
 // The number lookup reply: the document's first node holds one post, its number in the
-// child "PostID". nullopt when there is no such post.
-std::optional<PostRecord> parseFoundPost(std::string_view xml);
+// child "PostID". No post when there is no such number; nullopt when the reply is not
+// XML.
+std::optional<std::vector<PostRecord>> parseFoundPost(std::string_view xml);
 
 // Stores the posts as whole rows (PostWriter). Inside one transaction: its own, or an
 // update's that is open (then written under the update lock and committed with the

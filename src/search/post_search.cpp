@@ -108,12 +108,17 @@ void PostSearch::lookUpNumber(const std::string& number) {
     if (store_.query({"SELECT ID FROM PZRPosts WHERE ID = ?", {id}}).next()) return;
     const std::string reply =
         requests_.GetData(BaseURL() + "xml-findpost.php?id=" + std::to_string(id));
+    // An empty reply: the service does not know the number either.
     if (requests_.checkReply(reply) != ReplyStatus::Ok || reply.empty()) return;
-    const auto post = parseFoundPost(reply);
-    if (!post) return;
-    storeFoundPosts(store_, {*post});
+    const auto found = parseFoundPost(reply);
+    if (!found) {
+        ui_.LiveTekst("error", kNumberLookupUnreadableNotice);
+        return;
+    }
+    if (found->empty()) return;
+    storeFoundPosts(store_, *found);
     // Another post than the one asked for would be looked up again by the rebuilt list.
-    if (post->ID == id) browser_.rebuildList();
+    if (found->front().ID == id) browser_.rebuildList();
 }
 
 }  // namespace pzr
