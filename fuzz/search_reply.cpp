@@ -7,7 +7,10 @@ using namespace pzr;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view in = fuzz::bytes(data, size);
     if (auto posts = parseSearchReply(in))
-        for (const FoundPost& p : *posts) FUZZ_CHECK(p.ID > 0);
-    if (auto post = parseFoundPost(in)) FUZZ_CHECK(post->ID > 0);
+        for (const PostRecord& p : *posts) FUZZ_CHECK(p.ID > 0);
+    if (auto posts = parseFoundPost(in)) {
+        FUZZ_CHECK(posts->size() <= 1);
+        for (const PostRecord& p : *posts) FUZZ_CHECK(p.ID > 0);
+    }
     return 0;
 }

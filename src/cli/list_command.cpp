@@ -146,7 +146,7 @@ int runList(const std::filesystem::path& home, const std::vector<std::string>& a
     } catch (const StoreError& e) {
         if (parsed->sql) printQuery(browser.lastQuery());
         printLine(stderr, std::string("Databasefout: ") + e.what());
-        return 3;
+        return 1;
     }
     if (parsed->sql) {
         printQuery(browser.lastQuery());

@@ -26,11 +26,16 @@ int withList(const std::filesystem::path& home, const std::string& box, F&& sear
         const bool ok = search(client, ui);
         if (ui.loginRefused()) return 3;
         if (!ok) return 1;
+        const auto& kinds = ui.noticeKinds();
+        const size_t before = kinds.size();
         client.browser().searchLocal();
-        if (ui.loginRefused()) return 3;  // the number lookup of the search box
+        // The number lookup of the search box: refused, or failed (its notice says why).
+        if (ui.loginRefused()) return 3;
+        if (std::find(kinds.begin() + ptrdiff_t(before), kinds.end(), "error") != kinds.end())
+            return 1;
     } catch (const StoreError& e) {
         printLine(stderr, std::string("Databasefout: ") + e.what());
-        return 3;
+        return 1;
     }
     printList(view);
     return 0;

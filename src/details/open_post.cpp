@@ -13,6 +13,7 @@
 #include "details/markup.h"
 #include "details/post_page.h"
 #include "network/hosts.h"
+#include "network/request_layer.h"
 #include "port/activity.h"
 #include "port/ui_port.h"
 #include "profile/profile.h"
@@ -167,10 +168,9 @@ std::optional<OpenPost::Opening> OpenPost::loadStatic(int32_t id, bool refresh) 
         }
     } else {
         const std::string reply = getData_(BaseURL() + "xml-posts.php?&id=" + key);
-        if (reply == "ERROR") return details.close(), Opening::Failed;
-        if (reply == "UNAUTH") {
+        if (const ReplyStatus status = replyStatus(reply); status != ReplyStatus::Ok) {
             details.close();
-            if (links_.failAuth) links_.failAuth();
+            if (status == ReplyStatus::Refused && links_.failAuth) links_.failAuth();
             return Opening::Failed;
         }
         if (reply.empty()) {
@@ -225,9 +225,9 @@ bool OpenPost::GetForumPost(int32_t id, bool forced) {
     lastCheck_ = forumLastCheck(forum, key);
     const std::string reply = getData_(BaseURL() + "xml-dyn.php?id=" + key +
                                        "&lastcheck=" + lastCheck_ + (forced ? "&forced=true" : ""));
-    if (reply == "ERROR" || reply == "UNAUTH") {
+    if (const ReplyStatus status = replyStatus(reply); status != ReplyStatus::Ok) {
         forum.close();
-        if (reply == "UNAUTH" && links_.failAuth) links_.failAuth();
+        if (status == ReplyStatus::Refused && links_.failAuth) links_.failAuth();
         return false;  // the page shows without comments
     }
     if (OpenDatabase(avatars, ui_)) {

@@ -441,11 +441,7 @@ bool PageCommands::confirm(const char* question, bool warning, bool yesNo) {
 
 std::optional<std::string> PageCommands::request(const std::string& path) {
     std::string reply = requests_.GetData(BaseURL() + path);
-    if (reply == "ERROR") return std::nullopt;
-    if (reply == "UNAUTH") {
-        requests_.FailAuth();
-        return std::nullopt;
-    }
+    if (requests_.checkReply(reply) != ReplyStatus::Ok) return std::nullopt;
     return reply;
 }
 

@@ -102,6 +102,18 @@ std::string applyReplyTokens(std::string reply, UiPort& ui) {
     return reply;
 }
 
+ReplyStatus replyStatus(std::string_view reply) {
+    if (reply == "ERROR") return ReplyStatus::Failed;
+    if (reply == "UNAUTH") return ReplyStatus::Refused;
+    return ReplyStatus::Ok;
+}
+
+ReplyStatus RequestLayer::checkReply(std::string_view reply) {
+    const ReplyStatus status = replyStatus(reply);
+    if (status == ReplyStatus::Refused) FailAuth();
+    return status;
+}
+
 void RequestLayer::FailAuth() {
     ui_.LiveTekst("error", kFailAuthNotice);
     ui_.setBrowsingEnabled(true);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "network/conn_thread.h"
 
@@ -38,6 +39,12 @@ inline constexpr char kFailAuthNotice[] =
 // shows what they say and gives "ERROR"; any other reply comes back unchanged.
 std::string applyReplyTokens(std::string reply, UiPort& ui);
 
+// What a reply comes to for the caller of a request: "ERROR" is a failure whose reason
+// was already shown, "UNAUTH" a refused login. Anything else is the endpoint's own
+// answer, its tokens ("OK", an empty reply) for the caller to read.
+enum class ReplyStatus { Ok, Failed, Refused };
+ReplyStatus replyStatus(std::string_view reply);
+
 // The envelope of every exchange with the service: signing, one blocking request at a
 // time, and the reply tokens any endpoint may answer with.
 class RequestLayer {
@@ -66,6 +73,9 @@ public:
     // The reaction to "UNAUTH": the notice, and browsing enabled again. The work that
     // received it ends and lets go of what it holds.
     void FailAuth();
+    // replyStatus of a reply, reacting to a refused login (FailAuth) here, once for
+    // every caller.
+    ReplyStatus checkReply(std::string_view reply);
 
     const std::string& appHash() const { return appHash_; }
     const std::string& machineId() const { return machineId_; }

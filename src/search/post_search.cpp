@@ -53,9 +53,10 @@ void PostSearch::onlineReply(const std::string& text, const RequestLayer::Reply&
         endOnlineSearch();
         return;
     }
-    if (*reply == "UNAUTH") {
+    // A refused login, not an unreadable reply. (This form gets no "ERROR": a body of
+    // that text is unreadable.)
+    if (requests_.checkReply(*reply) == ReplyStatus::Refused) {
         endOnlineSearch();
-        requests_.FailAuth();  // the login was refused, the reply is not unreadable
         return;
     }
     if (startsWith(*reply, "MSG")) {
@@ -106,13 +107,17 @@ void PostSearch::lookUpNumber(const std::string& number) {
     if (store_.query({"SELECT ID FROM PZRPosts WHERE ID = ?", {id}}).next()) return;
     const std::string reply =
         requests_.GetData(BaseURL() + "xml-findpost.php?id=" + std::to_string(id));
-    if (reply == "UNAUTH") requests_.FailAuth();
-    if (reply == "ERROR" || reply == "UNAUTH" || reply.empty()) return;
-    const auto post = parseFoundPost(reply);
-    if (!post) return;
-    storeFoundPosts(store_, {*post});
+    // An empty reply: the service does not know the number either.
+    if (requests_.checkReply(reply) != ReplyStatus::Ok || reply.empty()) return;
+    const auto found = parseFoundPost(reply);
+    if (!found) {
+        ui_.LiveTekst("error", kNumberLookupUnreadableNotice);
+        return;
+    }
+    if (found->empty()) return;
+    storeFoundPosts(store_, *found);
     // Another post than the one asked for would be looked up again by the rebuilt list.
-    if (post->ID == id) browser_.rebuildList();
+    if (found->front().ID == id) browser_.rebuildList();
 }
 
 }  // namespace pzr

@@ -19,6 +19,8 @@ inline constexpr char kOnlineSearchFailedNotice[] =
     "De online zoekopdracht is mislukt: de PZR server gaf geen antwoord.";
 inline constexpr char kOnlineSearchUnreadableNotice[] =
     "De online zoekopdracht is mislukt: het antwoord van de PZR server was onleesbaar.";
+inline constexpr char kNumberLookupUnreadableNotice[] =
+    "Het opzoeken van het PZR ID is mislukt: het antwoord van de PZR server was onleesbaar.";
 
 // Finding posts on the service: the online title search over its whole database
 // ("doorzoek online") and the lookup of a post number the store does not have. What
@@ -34,7 +36,8 @@ public:
     bool searchingOnline() const { return searching_; }
 
     // A post number the list did not find: fetched from the service (blocking) and,
-    // when it knows the post, stored and the current list rebuilt.
+    // when it knows the post, stored and the current list rebuilt. A reply that is not
+    // a post document is an error notice, not "no such post".
     void lookUpNumber(const std::string& number);
 
 private:

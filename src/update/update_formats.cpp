@@ -13,31 +13,11 @@
 #include "base/text.h"
 #include "base/xml_text.h"
 #include "network/hosts.h"
+#include "store/post_record.h"
 #include "store/post_store.h"
 
 namespace pzr {
 namespace {
-
-// Elements of a post in column order, and whether the column holds a number.
-struct PostField {
-    const char* element;
-    bool integer;
-};
-constexpr std::array<PostField, 14> kPostFields{{{"PostID", true},
-                                                 {"Status", false},
-                                                 {"FName", false},
-                                                 {"Title", false},
-                                                 {"Poster", false},
-                                                 {"Link", false},
-                                                 {"Stamp", true},
-                                                 {"Groups", false},
-                                                 {"Cat", true},
-                                                 {"SCat", true},
-                                                 {"Updated", true},
-                                                 {"Rating", true},
-                                                 {"Tags", false},
-                                                 {"Tag", false}}};
-constexpr size_t kTagsField = 12;
 
 // An index names every newsgroup (after a reset) and a few hundred packets.
 constexpr size_t kMaxIndexElements = 100000;
@@ -54,13 +34,13 @@ bool parseInPlace(pugi::xml_document& doc, std::string& buffer) {
                           kMaxPacketElements);
 }
 
-// The position of a post element's name in column order; `hint` is tried first, since
-// the service sends them in that order.
-int postFieldIndex(const char* name, size_t hint) {
-    if (hint < kPostFields.size() && std::strcmp(name, kPostFields[hint].element) == 0)
+// The column a post element's name stands for; `hint` is tried first, since the service
+// sends them in column order.
+int postColumnOf(const char* name, size_t hint) {
+    if (hint < kPostColumns.size() && std::strcmp(name, kPostColumns[hint].element) == 0)
         return int(hint);
-    for (size_t i = 0; i < kPostFields.size(); ++i)
-        if (std::strcmp(name, kPostFields[i].element) == 0) return int(i);
+    for (size_t i = 0; i < kPostColumns.size(); ++i)
+        if (std::strcmp(name, kPostColumns[i].element) == 0) return int(i);
     return -1;
 }
 
@@ -72,6 +52,19 @@ void forEachElement(const pugi::xml_node& parent, F&& f) {
 }
 
 }  // namespace
+
+uint32_t readPostElement(const pugi::xml_node& element, PostRecord& post) {
+    uint32_t found = 0;
+    size_t position = 0;
+    for (pugi::xml_node e = element.first_child(); e; e = e.next_sibling()) {
+        if (e.type() != pugi::node_element) continue;
+        const int i = postColumnOf(e.name(), position++);
+        if (i < 0 || (found & (1u << i))) continue;
+        found |= 1u << i;
+        setPostColumn(post, size_t(i), e.text().get());
+    }
+    return found;
+}
 
 std::string StaticURL() {
     return staticHost();
@@ -188,8 +181,7 @@ std::optional<std::string> inflateData(std::string_view compressed, size_t limit
 
 PacketWriter::PacketWriter(PostStore& store)
     : store_(store),
-      replace_(std::make_unique<PreparedStatement>(
-          store, "REPLACE INTO PZRPosts VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")),
+      posts_(std::make_unique<PostWriter>(store)),
       rate_(std::make_unique<PreparedStatement>(store,
                                                 "UPDATE PZRPosts SET Rating = ? WHERE ID = ?")) {}
 
@@ -214,35 +206,18 @@ PacketWriter::Outcome PacketWriter::applyPacketBuffer(std::string& xml) {
         return out;
     }
     out.ok = true;
-    std::array<const char*, kPostFields.size()> texts;
-    SqlStatement st{{}, std::vector<SqlValue>(kPostFields.size()), replace_.get()};
-    std::string tags;
-    forEachElement(doc.document_element(), [&](const pugi::xml_node& post) {
-        texts.fill(nullptr);
-        size_t position = 0;
-        for (pugi::xml_node e = post.first_child(); e; e = e.next_sibling()) {
-            if (e.type() != pugi::node_element) continue;
-            const int i = postFieldIndex(e.name(), position++);
-            if (i >= 0 && !texts[size_t(i)]) texts[size_t(i)] = e.text().get();
+    constexpr uint32_t kAllColumns = (1u << kPostColumns.size()) - 1;
+    PostRecord post;  // reused: its texts keep their room from post to post
+    forEachElement(doc.document_element(), [&](const pugi::xml_node& element) {
+        const uint32_t found = readPostElement(element, post);
+        if (found != kAllColumns) {
+            size_t missing = 0;
+            while (found & (1u << missing)) ++missing;
+            out.ok = false;
+            out.fault = std::string("post without ") + kPostColumns[missing].element;
+            return false;
         }
-        for (size_t i = 0; i < kPostFields.size(); ++i) {
-            const char* text = texts[i];
-            if (!text) {
-                out.ok = false;
-                out.fault = std::string("post without ") + kPostFields[i].element;
-                return false;
-            }
-            if (kPostFields[i].integer) {
-                st.params[i] = S2I(text);
-            } else if (i == kTagsField) {
-                tags = "|" + std::string(text) + "|";
-                st.params[i] = TextRef{tags};
-            } else {
-                st.params[i] = TextRef{text};
-            }
-        }
-        std::lock_guard lock(store_.updateLock());
-        store_.FeedMeSQL(st);
+        posts_->write(post);
         ++out.applied;
         return true;
     });

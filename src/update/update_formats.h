@@ -10,10 +10,16 @@
 #include "network/http.h"
 #include "store/cache_tables.h"
 
+namespace pugi {
+class xml_node;
+}
+
 namespace pzr {
 
 class PostStore;
+class PostWriter;
 class PreparedStatement;
+struct PostRecord;
 class UiPort;
 
 // Addresses of the update data.
@@ -66,6 +72,11 @@ inline constexpr ReplyLimit kRatingsLimit{32u << 20, 600000};
 std::optional<std::string> inflateData(std::string_view compressed,
                                        size_t limit = kMaxInflatedBytes);
 
+// Reads a post element of the service's XML into `post`: each child named as a column's
+// element sets that column, the first of a name counting; the others are left as they
+// were. Returns the columns it set, bit i for column i of kPostColumns.
+uint32_t readPostElement(const pugi::xml_node& element, PostRecord& post);
+
 // Writes packets and ratings into the store from an update worker's thread, through
 // the statement queue under the update lock, with statements prepared once.
 class PacketWriter {
@@ -91,7 +102,8 @@ public:
 
 private:
     PostStore& store_;
-    std::unique_ptr<PreparedStatement> replace_, rate_;
+    std::unique_ptr<PostWriter> posts_;
+    std::unique_ptr<PreparedStatement> rate_;
 };
 
 }  // namespace pzr

@@ -176,11 +176,12 @@ void UpdateRun::GetEvents() {
     show();
     const std::string reply = requests_.GetData(indexURL(profile_.settings().LastCheck));
     ui_.hideLoading();
+    const ReplyStatus status = requests_.checkReply(reply);
     const std::optional<UpdateIndex> index =
-        reply == "ERROR" || reply == "UNAUTH" ? std::nullopt : parseUpdateIndex(reply, now());
-    if (reply == "ERROR" || (!index && reply != "UNAUTH")) {
+        status == ReplyStatus::Ok ? parseUpdateIndex(reply, now()) : std::nullopt;
+    if (status == ReplyStatus::Failed || (!index && status == ReplyStatus::Ok)) {
         // Nothing of a broken index is used: no group, no packet, LastCheck as it was.
-        if (reply != "ERROR") ui_.LiveTekst("error", kUnreadableIndexNotice);
+        if (status == ReplyStatus::Ok) ui_.LiveTekst("error", kUnreadableIndexNotice);
         summary_.indexFailed = true;
         ui_.setBrowsingEnabled(true);
         listLock_.reset();
@@ -188,10 +189,9 @@ void UpdateRun::GetEvents() {
         end();
         return;
     }
-    if (reply == "UNAUTH") {
+    if (status == ReplyStatus::Refused) {
         summary_.indexFailed = true;
         summary_.loginRefused = true;
-        requests_.FailAuth();
         view_->setToolbarEnabled(true);
         end();
         return;

@@ -179,11 +179,7 @@ bool Watchlist::load(RequestLayer& requests) {
     std::string reply = requests.GetData(BaseURL() + "xml-wlist.php?mode=load");
     // A line end after the list is the web server's, not part of it.
     while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
-    if (reply == "ERROR") return false;
-    if (reply == "UNAUTH") {
-        requests.FailAuth();
-        return false;
-    }
+    if (requests.checkReply(reply) != ReplyStatus::Ok) return false;
     if (reply.empty() || reply == "|") {
         ui_.LiveTekst("error", "Er is geen watchlist informatie aangetroffen op de server.");
         return false;

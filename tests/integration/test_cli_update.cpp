@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "network/auth.h"
 #include "profile/profile.h"
+#include "search/post_search.h"
 #include "support/devserver_process.h"
 #include "support/store_checks.h"
 
@@ -221,6 +222,14 @@ TEST_F(CliFixture, OnlineSearchAndNumberLookupPrintTheListWithTheirNotices) {
                                "Geen spot(s) aangetroffen. Wijzig je zoekterm of update het "
                                "overzicht."}));
     EXPECT_EQ(sent("xml-findpost.php?id=123"), 1u);
+
+    // An answer that is no post document is a failure with its reason, not "no results".
+    server->forceBody("Fatal error: database unavailable", "match=/3.8.5/free/xml-findpost.php");
+    const Run garbled = run({"find", "124"});
+    EXPECT_EQ(garbled.exit, 1);
+    EXPECT_EQ(garbled.err, std::vector<std::string>{std::string("notice error: ") +
+                                                    kNumberLookupUnreadableNotice});
+    EXPECT_TRUE(garbled.out.empty());
 }
 
 TEST_F(CliFixture, ShowOpensAPostAndWritesItsPage) {

@@ -139,11 +139,19 @@ TEST_F(SearchFixture, NumberNotStoredIsFetchedOnceAndListed) {
     EXPECT_EQ(requests("xml-findpost.php?id=999999").size(), 1u);
     EXPECT_EQ(stored(), 1);
 
-    // A refused login is handled as one, not as "no such post".
-    ui.notices.clear();
-    server.forceBody("UNAUTH", "match=/3.8.5/free/xml-findpost.php");
-    view.search = "200006";
-    client->startQuery(false);
-    EXPECT_EQ(ui.notices, (std::vector<Notice>{{"error", kFailAuthNotice}}));
-    EXPECT_EQ(stored(), 1);
+    // A refused login and a reply that is no post document are said, not "no such post".
+    const std::pair<const char*, const char*> failures[] = {
+        {"UNAUTH", kFailAuthNotice},
+        {"Warning: mysql_connect(): Too many connections", kNumberLookupUnreadableNotice},
+        {"<Post><PostID>200006", kNumberLookupUnreadableNotice},
+    };
+    for (const auto& [body, notice] : failures) {
+        SCOPED_TRACE(body);
+        ui.notices.clear();
+        server.forceBody(body, "match=/3.8.5/free/xml-findpost.php");
+        view.search = "200006";
+        client->startQuery(false);
+        EXPECT_EQ(ui.notices, (std::vector<Notice>{{"error", notice}}));
+        EXPECT_EQ(stored(), 1);
+    }
 }

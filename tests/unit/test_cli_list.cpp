@@ -5,6 +5,7 @@
 #include "support/process.h"
 
 using namespace pzr;
+using Args = std::vector<std::string>;
 
 namespace {
 
@@ -22,8 +23,9 @@ struct CliList : ::testing::Test {
     }
 
     // Exit code and every line of output.
-    std::pair<int, std::vector<std::string>> run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--home", f.dir.path().string(), "list"});
+    std::pair<int, std::vector<std::string>> run(std::vector<std::string> args,
+                                                 const char* command = "list") {
+        args.insert(args.begin(), {"--home", f.dir.path().string(), command});
         test::Process p(PZR_CLI, args);
         std::vector<std::string> lines;
         while (auto l = p.readLine()) lines.push_back(*l);
@@ -77,4 +79,17 @@ TEST_F(CliList, UnknownChoicesAndArguments) {
     EXPECT_EQ(run({"--group", kAllGroups}).first, 2);
     EXPECT_EQ(run({"--node", "Overzicht", "--new"}).first, 64);
     EXPECT_EQ(run({"--bogus"}).first, 64);
+}
+
+TEST_F(CliList, ADatabaseErrorIsAFailureNotARefusedLogin) {
+    // A column that fails when it is read: the store opens, the list's query fails.
+    f.add({.id = 5});
+    f.store.exec({"ALTER TABLE PZRPosts ADD COLUMN Broken AS (abs(-9223372036854775807 - 1))", {}});
+    for (const char* command : {"list", "find"}) {
+        SCOPED_TRACE(command);
+        const auto [code, lines] =
+            run(command == std::string("find") ? Args{"5"} : Args{}, command);
+        EXPECT_EQ(code, 1);
+        EXPECT_TRUE(lines.empty());
+    }
 }

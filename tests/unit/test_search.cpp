@@ -152,16 +152,19 @@ TEST(FoundPosts, RepliesAreReadLenientlyAndStoredWhole) {
 
     const auto found = parseFoundPost("<Post><PostID>77</PostID><Tags>d3</Tags></Post>");
     ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->ID, 77);
-    EXPECT_FALSE(parseFoundPost("<Post><Title>geen nummer</Title></Post>").has_value());
+    ASSERT_EQ(found->size(), 1u);
+    EXPECT_EQ(found->front().ID, 77);
+    // No such post, against a reply that is no post document at all.
+    EXPECT_EQ(parseFoundPost("<Post><Title>geen nummer</Title></Post>")->size(), 0u);
     EXPECT_FALSE(parseFoundPost("").has_value());
+    EXPECT_FALSE(parseFoundPost("Database onbereikbaar").has_value());
 
     test::IsolatedHome home;
     test::TempDir dir;
     PostStore store;
     store.connect(dir / "s.pzrdb");
-    std::vector<FoundPost> all = *posts;
-    all.push_back(*found);
+    std::vector<PostRecord> all = *posts;
+    all.push_back(found->front());
     storeFoundPosts(store, all);
     storeFoundPosts(store, {(*posts)[0]});  // again: replaced, not added
     EXPECT_FALSE(store.inTransaction());
