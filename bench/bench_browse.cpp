@@ -31,8 +31,8 @@ public:
     Answer showMessage(const std::string&, Icon, Buttons) override { return Answer::Ok; }
     void showLoading(const pzr::LoadingState&) override {}
     void hideLoading() override {}
-    void LiveTekst(const std::string&, const std::string&) override {}
-    void LoadScreen(bool) override {}
+    void showNotice(const std::string&, const std::string&) override {}
+    void showRequestBusy(bool) override {}
     void setBrowsingEnabled(bool) override {}
     void openUrl(const std::string&) override {}
     void processEvents() override {}
@@ -46,9 +46,7 @@ public:
 class QuietView : public pzr::HeadlessBrowseView {
 public:
     size_t shown = 0;
-    void showRows(const std::vector<pzr::Rec_ListNode_Extended>& r, bool) override {
-        shown = r.size();
-    }
+    void showRows(const std::vector<pzr::ListRow>& r, bool) override { shown = r.size(); }
 };
 
 // A program folder whose profile has the default filters (written by the first tree),
@@ -86,7 +84,7 @@ struct World {
         static const int codes[4][4] = {
             {11, 10, 8, 34}, {9, 6, 10, 27}, {14, 5, 13, 0}, {6, 26, 0, 0}};
         const char* statuses[] = {"0", "1", "2", "3", "0", "1", "-1", "-2"};
-        store.TransActionHandler(true);
+        store.beginTransaction();
         pzr::PreparedStatement insert(store,
                                       "INSERT INTO PZRPosts VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         for (int i = 0; i < kPosts; ++i) {
@@ -107,7 +105,7 @@ struct World {
                   i % 13 == 0 ? std::string("iso") : std::string()},
                  &insert});
         }
-        store.TransActionHandler(false);
+        store.commitTransaction();
     }
 };
 

@@ -26,16 +26,18 @@ std::vector<pzr::Rec_Forum> comments() {
         c.Author = "lid" + std::to_string(i % 37);
         c.Avatar = i % 3 ? "http://avatars.example/" + c.Author + ".png" : "";
         c.Kudos = std::to_string(i % 21);
-        c.Body = "[quote=lid7]Eerder gezegd[/quote]Dank je wel [img=smile], werkt prima. "
-                 "Een wat langere zin om de regel te vullen, zoals leden dat doen.";
+        c.Body =
+            "[quote=lid7]Eerder gezegd[/quote]Dank je wel [img=smile], werkt prima. "
+            "Een wat langere zin om de regel te vullen, zoals leden dat doen.";
         list.push_back(std::move(c));
     }
     return list;
 }
 
 struct World {
-    std::string templ = pzr::readFile(std::string(PZR_DIST_DIR) + "/cache/post-header.dat").value_or("");
-    pzr::Rec_ListNode_Extended post;
+    std::string templ =
+        pzr::readFile(std::string(PZR_DIST_DIR) + "/cache/post-header.dat").value_or("");
+    pzr::ListRow post;
     pzr::Rec_Static details;
     std::vector<std::string> tracks;
     std::vector<pzr::GroupEntry> groups{{"1", "alt.binaries.x"}};
@@ -64,9 +66,16 @@ struct World {
             int page = 1;
             section = pzr::composeCommentList(forum, page, in).html;
         }
-        return pzr::composePostPage(templ, {post, details, tracks, groups,
-                                            pzr::folderAddress("/pzr/cache"), 12, false, "",
-                                            {pzr::folderAddress("/pzr/cache/images"), true}, section})
+        return pzr::composePostPage(templ, {post,
+                                            details,
+                                            tracks,
+                                            groups,
+                                            pzr::folderAddress("/pzr/cache"),
+                                            12,
+                                            false,
+                                            "",
+                                            {pzr::folderAddress("/pzr/cache/images"), true},
+                                            section})
             .str();
     }
 };

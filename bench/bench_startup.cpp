@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gui/main_window.h"
 #include "gui/post_list.h"
 #include "profile/profile.h"
-#include "gui/main_window.h"
 #include "store/post_store.h"
 
 namespace {
@@ -33,7 +33,7 @@ std::filesystem::path programFolder() {
                "Password=x\n[General]\nOptimization=9999999999\n";
         pzr::PostStore store;
         store.connect(d / (pzr::profileFileStem("bench") + ".pzrdb"));
-        store.TransActionHandler(true);
+        store.beginTransaction();
         pzr::PreparedStatement ins(store,
                                    "REPLACE INTO PZRPosts VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         const int64_t now = 1797000000;
@@ -49,7 +49,7 @@ std::filesystem::path programFolder() {
                   now - kPosts + i, int64_t(i % 300), std::string(tags[cat]), std::string("")},
                  &ins});
         }
-        store.TransActionHandler(false);
+        store.commitTransaction();
         store.refreshStatistics();
         return d;
     }();
@@ -61,7 +61,7 @@ void StartUpToFirstList(benchmark::State& state) {
     ::setenv("PZR_HOME", dir.c_str(), 1);
     size_t rows = 0;
     for (auto _ : state) {
-        pzr::TfrmMain w(pzr::StartArguments{});
+        pzr::MainWindow w(pzr::StartArguments{});
         rows = w.listModel().rows().size();
         benchmark::DoNotOptimize(rows);
         state.PauseTiming();

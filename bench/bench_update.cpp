@@ -148,12 +148,12 @@ void ApplyPackets(benchmark::State& state) {
         pzr::PostStore store;
         store.connect(file);
         state.ResumeTiming();
-        store.TransActionHandler(true);
+        store.beginTransaction();
         {
             pzr::PacketWriter writer(store);
             for (const std::string& p : packets()) writer.applyPacket(p);
         }
-        store.TransActionHandler(false);
+        store.commitTransaction();
         state.PauseTiming();
         store.disconnect();
         std::filesystem::remove(file);

@@ -93,7 +93,7 @@ std::optional<Reply> serveForumPage(const Target& target) {
     if (target.path == "/") return Reply{200, startPage(), kHtml};
     if (target.path != "/forum/topic") return std::nullopt;
     const std::string* id = target.param("id");
-    const int64_t n = id ? S2I(*id) : 0;
+    const int64_t n = id ? leadingInteger(*id) : 0;
     if (n < 1 || n > int64_t(kTopics.size()))
         return Reply{404,
                      htmlPage("Onderwerp niet gevonden",

@@ -47,8 +47,8 @@ std::optional<std::vector<int64_t>> addPosts(Database& db, UpdateFeed& feed, int
     // An empty database starts at the reference time.
     const int64_t before = newest.value_or(feed.now() - 1);
     int64_t id = db.integer("SELECT MAX(ID) FROM Posts").value_or(200000);
-    const int64_t added = S2I(db.meta("added-posts").value_or("0"));
-    const uint64_t seed = uint64_t(S2I(db.meta("seed").value_or("1")));
+    const int64_t added = leadingInteger(db.meta("added-posts").value_or("0"));
+    const uint64_t seed = uint64_t(leadingInteger(db.meta("seed").value_or("1")));
 
     PostMaker maker(posterNames(db), newsgroups(db));
     PostWriter writer(db);

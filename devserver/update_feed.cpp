@@ -11,7 +11,7 @@ namespace {
 
 int64_t referenceNow(Database& db) {
     auto now = db.meta("now");
-    return now ? S2I(*now) : int64_t(std::time(nullptr));
+    return now ? leadingInteger(*now) : int64_t(std::time(nullptr));
 }
 
 std::vector<Packet> cutIntoPackets(Database& db, int64_t now) {

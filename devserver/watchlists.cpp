@@ -29,7 +29,7 @@ bool isWatchlist(std::string_view text) {
 std::vector<WatchEntry> watchEntries(std::string_view list) {
     std::vector<WatchEntry> out;
     for (const std::string& entry : split(list, '|'))
-        if (isEntry(entry)) out.push_back({S2I(entry), entry.back() - '0'});
+        if (isEntry(entry)) out.push_back({leadingInteger(entry), entry.back() - '0'});
     return out;
 }
 

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> f = split(fuzz::bytes(data, size), '\n');
     f.resize(std::max<size_t>(f.size(), 12));
 
-    Rec_ListNode_Extended r;
-    r.ID = int32_t(S2I(f[0]));
+    ListRow r;
+    r.ID = int32_t(leadingInteger(f[0]));
     r.Title = HTMLDecode(f[1]);
     FUZZ_CHECK(r.Title.size() <= f[1].size());  // entities only ever shrink
     r.FName = HTMLDecode(f[2]);
@@ -24,20 +24,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.Link = f[4];
     r.Status = f[5];
     r.Poster = f[6];
-    r.Cat = int32_t(S2I(f[7]));
-    r.SCat = int32_t(S2I(f[8]));
-    r.Rating = int32_t(S2I(f[9]));
-    r.Stamp = S2I(f[10]);
-    r.Updated = S2I(f[11]);
+    r.Cat = int32_t(leadingInteger(f[7]));
+    r.SCat = int32_t(leadingInteger(f[8]));
+    r.Rating = int32_t(leadingInteger(f[9]));
+    r.Stamp = leadingInteger(f[10]);
+    r.Updated = leadingInteger(f[11]);
     r.Kudos = int16_t(r.Rating), r.KudosNew = int16_t(r.Cat);
     r.NewState = NewState(r.Status, r.Stamp, r.Updated, 1700000000);
 
     CellContext ctx;
-    ctx.ratingSetting = int(S2I(f[0]) % 300);
+    ctx.ratingSetting = int(leadingInteger(f[0]) % 300);
     ctx.inWatchlist = [](int32_t id) { return id % 2 == 0; };
-    ctx.groupNames = [](const std::string& g) { return ParseGroups2(g, groups); };
+    ctx.groupNames = [](const std::string& g) { return groupNamesOf(g, groups); };
 
-    Rec_ListNode_Extended other = r;
+    ListRow other = r;
     other.ID = 0;
     other.SCat = -1;
     for (int column = 0; column < kListColumns; ++column) {
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             cellFont(r, column, selected, true, selected);
         }
         cellHint(r, column, ctx);
-        CNodes(r, other, column, column % 3, ctx);
+        compareRows(r, other, column, column % 3, ctx);
     }
     ratingPicture(r.Rating, ctx.ratingSetting);
     return 0;

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (end == in.npos) break;
         start = end + 1;
     }
-    Rec_ListNode_Extended post;
+    ListRow post;
     post.ID = 4711;
     post.Status = f[0].empty() ? "1" : f[0].substr(0, 2);
     post.Title = f[1];

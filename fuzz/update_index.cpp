@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every packet name it hands on is a time stamp that cannot run LastCheck away.
     for (const std::string* list : {&index->Chunks, &index->BigChunks})
         for (const std::string& name : packetNames(*list))
-            FUZZ_CHECK(isPacketName(name, kNow) && S2I(name) <= kNow + kPacketNameSlack);
+            FUZZ_CHECK(isPacketName(name, kNow) && leadingInteger(name) <= kNow + kPacketNameSlack);
     return 0;
 }

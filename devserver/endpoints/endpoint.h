@@ -30,7 +30,7 @@ struct Endpoint {
 // A numeric parameter read leniently, as the service does: missing or unreadable is 0.
 inline int64_t numberParam(const Call& call, std::string_view name) {
     const std::string* value = call.target.param(name);
-    return value ? S2I(*value) : 0;
+    return value ? leadingInteger(*value) : 0;
 }
 
 // Whether the member posted the post; nullopt for a post the service does not have.

@@ -29,7 +29,7 @@ Reply postDetails(const Call& call) {
     const std::string* id = call.target.param("id");
     Statement post(call.db.handle(),
                    "SELECT ID, Poster, Cat, Description, Title FROM Posts WHERE ID = ?");
-    post.bind(1, id ? S2I(*id) : 0);
+    post.bind(1, id ? leadingInteger(*id) : 0);
     if (!post.step()) return textReply("");
     const int64_t number = post.integer(0);
     const std::string poster = post.text(1);
@@ -67,9 +67,9 @@ namespace pzr::dev {
 Reply postComments(const Call& call) {
     const std::string* id = call.target.param("id");
     const std::string* lastCheck = call.target.param("lastcheck");
-    const std::string body =
-        commentDelta(call.db, id ? S2I(*id) : 0, lastCheck ? S2I(*lastCheck) : 0,
-                     "http://" + std::string(call.host), int64_t(std::time(nullptr)));
+    const std::string body = commentDelta(
+        call.db, id ? leadingInteger(*id) : 0, lastCheck ? leadingInteger(*lastCheck) : 0,
+        "http://" + std::string(call.host), int64_t(std::time(nullptr)));
     return {200, body, "text/xml; charset=UTF-8"};
 }
 

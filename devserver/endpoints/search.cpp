@@ -44,7 +44,7 @@ Reply metaSearch(const Call& call) {
 Reply findPost(const Call& call) {
     const std::string* id = call.target.param("id");
     Statement post(call.db.handle(), std::string(kPostColumns) + "WHERE ID = ?");
-    post.bind(1, id ? S2I(*id) : 0);
+    post.bind(1, id ? leadingInteger(*id) : 0);
     if (!post.step()) return textReply("");
     std::string out(kXmlDeclaration);
     out += "<Post>";

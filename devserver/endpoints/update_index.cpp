@@ -28,7 +28,7 @@ std::string joinNames(const std::vector<Packet>& packets, PacketKind kind, int64
 // A lively but steady number: the same within an hour for the same sample data.
 int64_t membersOnline(Database& db, int64_t total) {
     if (total <= 0) return 0;
-    const uint64_t seed = uint64_t(S2I(db.meta("seed").value_or("1")));
+    const uint64_t seed = uint64_t(leadingInteger(db.meta("seed").value_or("1")));
     Random rng(seed ^ uint64_t(std::time(nullptr) / 3600));
     return 1 + int64_t(rng.below(uint64_t(std::min<int64_t>(total, 25))));
 }
@@ -40,7 +40,7 @@ int64_t membersOnline(Database& db, int64_t total) {
 // the service does: missing or unreadable is 0.
 Reply updateIndex(const Call& call) {
     const std::string* lcText = call.target.param("lc");
-    const int64_t lc = lcText ? S2I(*lcText) : 0;
+    const int64_t lc = lcText ? leadingInteger(*lcText) : 0;
 
     std::string out(kXmlDeclaration);
     out += "<Update>\n";

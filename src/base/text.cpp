@@ -57,7 +57,7 @@ int hexDigitValue(char c) {
     return -1;
 }
 
-int64_t S2I(std::string_view text) {
+int64_t leadingInteger(std::string_view text) {
     Parsed p = parseLeading(text);
     return p.any ? p.value : 0;
 }

@@ -10,7 +10,7 @@ namespace pzr {
 // Integer value of the leading part of a text: optional spaces, optional sign, then
 // decimal digits ("$" or "0x" reads hexadecimal). Stops at the first other character;
 // no digits gives 0.
-int64_t S2I(std::string_view text);
+int64_t leadingInteger(std::string_view text);
 
 // Value of one hexadecimal digit (either case); -1 for any other character.
 int hexDigitValue(char c);

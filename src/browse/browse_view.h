@@ -60,7 +60,7 @@ public:
     virtual int sortColumn() = 0;
     // The rows of the new list, in query order; the view sorts them by its sort column
     // and direction. A disabled list shows only the no-results row.
-    virtual void showRows(const std::vector<Rec_ListNode_Extended>& rows, bool enabled) = 0;
+    virtual void showRows(const std::vector<ListRow>& rows, bool enabled) = 0;
     // The "Overzicht" tab; the watchlist folder bar gets the header colour and height 0.
     virtual void showOverviewPage(uint32_t headerColour) = 0;
     // The watchlist folder bar, shown with the count of every folder (0: all) and the

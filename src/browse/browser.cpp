@@ -212,7 +212,7 @@ void Browser::BuildList(const std::string& listKey, const std::string& subKey,
 void Browser::showBuiltRows(uint32_t headerColour) {
     if (list_->sortColumn() == 2) InsertBreakLines(rows_);
     if (rows_.empty())
-        AddNil();
+        appendNoResultsRow();
     else
         listEnabled_ = true;
     list_->showRows(rows_, listEnabled_);
@@ -290,7 +290,7 @@ void Browser::clearList() {
     list_->showRows(rows_, false);
 }
 
-void Browser::AddNil() {
+void Browser::appendNoResultsRow() {
     rows_.push_back(noResultsRow());
     listEnabled_ = false;
 }
@@ -314,7 +314,7 @@ void Browser::showWatchlist() {
         SqlStatement query{"SELECT * FROM PZRPosts WHERE ID IN (", {}};
         for (size_t i = 0; i < numbers.size(); ++i) {
             query.sql += i ? ",?" : "?";
-            query.params.emplace_back(S2I(numbers[i]));
+            query.params.emplace_back(leadingInteger(numbers[i]));
         }
         query.sql += ")";
         PopulateList(query);

@@ -35,7 +35,7 @@ public:
     // looking a post number up on the service when the store does not have it.
     struct Links {
         std::function<int32_t()> openPostId;
-        std::function<void(const Rec_ListNode_Extended&)> openPost;
+        std::function<void(const ListRow&)> openPost;
         std::function<void(const std::string& number)> lookUpNumber;
     };
     Browser(Profile& profile, PostStore& store, const CacheTables& tables, Watchlist& watchlist,
@@ -102,13 +102,13 @@ public:
     // Runs a query and appends one row per post.
     void PopulateList(const SqlStatement& query);
     // Appends the no-results row.
-    void AddNil();
+    void appendNoResultsRow();
 
     const std::string& CurrentListKey() const { return currentListKey_; }
     const std::string& CurrentSubKey() const { return currentSubKey_; }
     const std::string& CurrentHeader() const { return currentHeader_; }
     ListKind listKind() const { return listKind_; }
-    const std::vector<Rec_ListNode_Extended>& rows() const { return rows_; }
+    const std::vector<ListRow>& rows() const { return rows_; }
     bool listEnabled() const { return listEnabled_; }
     // The query of the last list built (for bug reports).
     const SqlStatement& lastQuery() const { return lastQuery_; }
@@ -170,7 +170,7 @@ private:
     std::string currentSubKey_;
     std::string currentHeader_ = "Overzicht";
     ListKind listKind_ = kOrdinaryList;
-    std::vector<Rec_ListNode_Extended> rows_;
+    std::vector<ListRow> rows_;
     bool listEnabled_ = false;
     SqlStatement lastQuery_;
     uint64_t builds_ = 0;                  // tells whether a list was built while a hook ran

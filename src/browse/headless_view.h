@@ -13,7 +13,7 @@ class HeadlessBrowseView : public BrowseView {
 public:
     std::string search;
     std::string header;
-    std::vector<Rec_ListNode_Extended> rows;
+    std::vector<ListRow> rows;
 
     std::string searchText() override { return search; }
     void setSearchText(const std::string& text) override { search = text; }
@@ -29,7 +29,7 @@ public:
     void prepareList(ListKind) override {}
     void showHeader(const std::string& text, uint32_t) override { header = text; }
     int sortColumn() override { return 1; }
-    void showRows(const std::vector<Rec_ListNode_Extended>& r, bool) override { rows = r; }
+    void showRows(const std::vector<ListRow>& r, bool) override { rows = r; }
     void showOverviewPage(uint32_t) override {}
 };
 

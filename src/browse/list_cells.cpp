@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "browse/categories.h"
 #include "base/clock.h"
 #include "base/text.h"
+#include "browse/categories.h"
 #include "network/url_codec.h"
 
 namespace pzr {
@@ -53,10 +53,10 @@ std::string decodedLink(const std::string& link) {
 
 }  // namespace
 
-bool isPseudoRow(const Rec_ListNode_Extended& r) {
+bool isPseudoRow(const ListRow& r) {
     return r.ID == 0;
 }
-bool isCategoryHeader(const Rec_ListNode_Extended& r) {
+bool isCategoryHeader(const ListRow& r) {
     return r.ID == 0 && r.SCat == -1;
 }
 
@@ -65,8 +65,7 @@ std::string listDate(int64_t stamp) {
     return localTimeText(stamp, "%d-%m-%y (%H:%M)");
 }
 
-std::string cellText(const Rec_ListNode_Extended& r, int column, bool selected,
-                     const CellContext& ctx) {
+std::string cellText(const ListRow& r, int column, bool selected, const CellContext& ctx) {
     switch (column) {
         case kColDatum:
             return listDate(r.Stamp);
@@ -96,7 +95,7 @@ int ratingPicture(int32_t rating, int ratingSetting) {
     return std::clamp(rating / setting, 0, 10);
 }
 
-std::string cellHint(const Rec_ListNode_Extended& r, int column, const CellContext& ctx) {
+std::string cellHint(const ListRow& r, int column, const CellContext& ctx) {
     if (r.ID == 0) return {};
     switch (column) {
         case kColS:
@@ -124,7 +123,7 @@ std::string cellHint(const Rec_ListNode_Extended& r, int column, const CellConte
     }
 }
 
-int64_t cellBackground(const Rec_ListNode_Extended& r, int column, bool selected, int rowIndex) {
+int64_t cellBackground(const ListRow& r, int column, bool selected, int rowIndex) {
     if (r.ID == 0) return isCategoryHeader(r) ? int64_t(catColour(kHeaderBack, r.Cat)) : -1;
     const bool even = rowIndex % 2 == 0;
     if (selected) {
@@ -165,8 +164,7 @@ int64_t cellBackground(const Rec_ListNode_Extended& r, int column, bool selected
     }
 }
 
-CellFont cellFont(const Rec_ListNode_Extended& r, int column, bool selected, bool newBold,
-                  bool ownPostsView) {
+CellFont cellFont(const ListRow& r, int column, bool selected, bool newBold, bool ownPostsView) {
     CellFont f;
     if (r.ID == 0) {
         f.bold = true;
@@ -190,8 +188,8 @@ CellFont cellFont(const Rec_ListNode_Extended& r, int column, bool selected, boo
     return f;
 }
 
-int CNodes(const Rec_ListNode_Extended& a, const Rec_ListNode_Extended& b, int column, int sortMode,
-           const CellContext& ctx) {
+int compareRows(const ListRow& a, const ListRow& b, int column, int sortMode,
+                const CellContext& ctx) {
     int c = 0;
     switch (column) {
         case kColS:
@@ -262,10 +260,10 @@ int CNodes(const Rec_ListNode_Extended& a, const Rec_ListNode_Extended& b, int c
     return c;
 }
 
-void sortRows(std::vector<Rec_ListNode_Extended>& rows, int column, bool descending, int sortMode,
+void sortRows(std::vector<ListRow>& rows, int column, bool descending, int sortMode,
               const CellContext& ctx) {
     std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-        const int c = CNodes(a, b, column, sortMode, ctx);
+        const int c = compareRows(a, b, column, sortMode, ctx);
         return descending ? c > 0 : c < 0;
     });
 }
@@ -291,7 +289,7 @@ SortState sortAfterHeaderClick(SortState current, int column) {
     return s;
 }
 
-void resortRows(std::vector<Rec_ListNode_Extended>& rows, const SortState& sort, int sortMode,
+void resortRows(std::vector<ListRow>& rows, const SortState& sort, int sortMode,
                 const CellContext& ctx) {
     if (rows.empty()) return;
     if (sort.column == kColCat)

@@ -29,41 +29,40 @@ enum ListColumn : int {
 
 // What a cell needs from outside its row.
 struct CellContext {
-    int ratingSetting = 100;                                    // the `Rating` setting
-    std::function<bool(int32_t id)> inWatchlist;                // "|" + ID + "*" in the watchlist
-    std::function<std::string(const std::string&)> groupNames;  // ParseGroups2 of Groups
+    int ratingSetting = 100;                      // the `Rating` setting
+    std::function<bool(int32_t id)> inWatchlist;  // "|" + ID + "*" in the watchlist
+    std::function<std::string(const std::string&)>
+        groupNames;  // the names of Groups (groupNamesOf)
 };
 
-bool isPseudoRow(const Rec_ListNode_Extended& r);
-bool isCategoryHeader(const Rec_ListNode_Extended& r);
+bool isPseudoRow(const ListRow& r);
+bool isCategoryHeader(const ListRow& r);
 
 // "dd-mm-yy (hh:mm)" of a Unix time in local time; empty for 0.
 std::string listDate(int64_t stamp);
 
-std::string cellText(const Rec_ListNode_Extended& r, int column, bool selected,
-                     const CellContext& ctx);
+std::string cellText(const ListRow& r, int column, bool selected, const CellContext& ctx);
 // Empty: no hint.
-std::string cellHint(const Rec_ListNode_Extended& r, int column, const CellContext& ctx);
+std::string cellHint(const ListRow& r, int column, const CellContext& ctx);
 
 // The rating picture 0..10; a `Rating` setting of 0 or less counts as 1.
 int ratingPicture(int32_t rating, int ratingSetting);
 
 // Background of a cell as 0x00BBGGRR, or -1 for the list's own background.
-int64_t cellBackground(const Rec_ListNode_Extended& r, int column, bool selected, int rowIndex);
+int64_t cellBackground(const ListRow& r, int column, bool selected, int rowIndex);
 
 struct CellFont {
     bool bold = false;
     int pointSize = 0;    // 0: the list's size
     int64_t colour = -1;  // 0x00BBGGRR; -1: the list's colour
 };
-CellFont cellFont(const Rec_ListNode_Extended& r, int column, bool selected, bool newBold,
-                  bool ownPostsView);
+CellFont cellFont(const ListRow& r, int column, bool selected, bool newBold, bool ownPostsView);
 
-// Sorting: CNodes compares two rows by a column (ties: the greater Stamp first); the
+// Sorting: compareRows compares two rows by a column (ties: the greater Stamp first); the
 // direction is applied on top of it.
-int CNodes(const Rec_ListNode_Extended& a, const Rec_ListNode_Extended& b, int column, int sortMode,
-           const CellContext& ctx);
-void sortRows(std::vector<Rec_ListNode_Extended>& rows, int column, bool descending, int sortMode,
+int compareRows(const ListRow& a, const ListRow& b, int column, int sortMode,
+                const CellContext& ctx);
+void sortRows(std::vector<ListRow>& rows, int column, bool descending, int sortMode,
               const CellContext& ctx);
 
 // The watchlist's context menu: which items are enabled for a selection.
@@ -80,7 +79,7 @@ struct SortState {
 // column sorts descending for "Datum" and "Rtg", ascending otherwise.
 SortState sortAfterHeaderClick(SortState current, int column);
 // After a header click: pseudo-rows out, category headers in for column 2, sorted.
-void resortRows(std::vector<Rec_ListNode_Extended>& rows, const SortState& sort, int sortMode,
+void resortRows(std::vector<ListRow>& rows, const SortState& sort, int sortMode,
                 const CellContext& ctx);
 
 }  // namespace pzr

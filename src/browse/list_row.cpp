@@ -15,8 +15,8 @@ int32_t NewState(const std::string& status, int64_t stamp, int64_t updated, int6
     return 0;
 }
 
-Rec_ListNode_Extended readPostRow(const Query& q, int64_t cutoff) {
-    Rec_ListNode_Extended r;
+ListRow readPostRow(const Query& q, int64_t cutoff) {
+    ListRow r;
     r.ID = int32_t(q.integer("ID"));
     r.Title = HTMLDecode(q.text("Title"));
     r.Poster = q.text("Poster");
@@ -35,30 +35,30 @@ Rec_ListNode_Extended readPostRow(const Query& q, int64_t cutoff) {
     return r;
 }
 
-Rec_ListNode_Extended noResultsRow() {
-    Rec_ListNode_Extended r;
+ListRow noResultsRow() {
+    ListRow r;
     r.Title = kNoResultsTitle;
     r.Cat = -1;
     r.Status = "-3";
     return r;
 }
 
-void InsertBreakLines(std::vector<Rec_ListNode_Extended>& rows) {
+void InsertBreakLines(std::vector<ListRow>& rows) {
     if (rows.empty()) return;
     std::array<bool, kCatCount> present{};
     for (const auto& r : rows)
         if (r.Cat >= 0 && r.Cat < kCatCount) present[size_t(r.Cat)] = true;
-    std::erase_if(rows, [](const Rec_ListNode_Extended& r) { return r.ID == 0; });
+    std::erase_if(rows, [](const ListRow& r) { return r.ID == 0; });
     bool first = true;
     for (int cat = 0; cat < kCatCount; ++cat) {
         if (!present[size_t(cat)]) continue;
         if (!first) {
-            Rec_ListNode_Extended spacer;
+            ListRow spacer;
             spacer.Cat = cat;
             spacer.SCat = -2;
             rows.push_back(spacer);
         }
-        Rec_ListNode_Extended header;
+        ListRow header;
         header.Title = std::string(CatNames[size_t(cat)]);
         header.Cat = cat;
         header.SCat = -1;

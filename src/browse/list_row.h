@@ -9,7 +9,7 @@ class Query;
 
 // The record behind every row of the post list (also the open post). ID 0 marks a
 // pseudo-row: category header (SCat -1), spacer (SCat -2) or the no-results row.
-struct Rec_ListNode_Extended {
+struct ListRow {
     int32_t ID = 0;
     std::string Title;  // entities decoded
     std::string Poster;
@@ -41,13 +41,13 @@ inline constexpr char kNoResultsTitle[] =
 int32_t NewState(const std::string& status, int64_t stamp, int64_t updated, int64_t cutoff);
 
 // One row from a "SELECT * FROM PZRPosts" result.
-Rec_ListNode_Extended readPostRow(const Query& q, int64_t cutoff);
+ListRow readPostRow(const Query& q, int64_t cutoff);
 
-// The row AddNil appends.
-Rec_ListNode_Extended noResultsRow();
+// The row appendNoResultsRow appends.
+ListRow noResultsRow();
 
 // Drops the pseudo-rows and appends, for each main category present (0..3), a spacer
 // (not before the first) and a header row, which sorting by "Cat" puts in place.
-void InsertBreakLines(std::vector<Rec_ListNode_Extended>& rows);
+void InsertBreakLines(std::vector<ListRow>& rows);
 
 }  // namespace pzr

@@ -32,7 +32,7 @@ std::string HTMLDecode(std::string text) {
     return text;
 }
 
-std::string ParseGroups2(std::string_view groups, const std::vector<GroupEntry>& table) {
+std::string groupNamesOf(std::string_view groups, const std::vector<GroupEntry>& table) {
     if (groups.empty()) return {};
     std::string out;
     for (const std::string& id : split(groups, '|')) {

@@ -14,6 +14,6 @@ std::string HTMLDecode(std::string text);
 // The short newsgroup text of the post list: the names of the listed group numbers
 // ("|"-separated) joined by ", ", unknown numbers skipped, "Onbekend" when none is
 // known; then the first "alt" becomes "a" and the first "binaries" "b".
-std::string ParseGroups2(std::string_view groups, const std::vector<GroupEntry>& table);
+std::string groupNamesOf(std::string_view groups, const std::vector<GroupEntry>& table);
 
 }  // namespace pzr

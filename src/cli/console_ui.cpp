@@ -39,7 +39,7 @@ void ConsoleUi::showLoading(const LoadingState& s) {
     last_ = s;
 }
 
-void ConsoleUi::LiveTekst(const std::string& kind, const std::string& message) {
+void ConsoleUi::showNotice(const std::string& kind, const std::string& message) {
     kinds_.push_back(kind);
     if (message == kFailAuthNotice) loginRefused_ = true;
     // One line a notice, on stderr, for scripts to read.

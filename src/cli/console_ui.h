@@ -25,8 +25,8 @@ public:
     Answer showMessage(const std::string& text, Icon icon, Buttons buttons) override;
     void showLoading(const LoadingState& state) override;
     void hideLoading() override {}
-    void LiveTekst(const std::string& kind, const std::string& message) override;
-    void LoadScreen(bool) override {}
+    void showNotice(const std::string& kind, const std::string& message) override;
+    void showRequestBusy(bool) override {}
     void setBrowsingEnabled(bool) override {}
     void openUrl(const std::string& url) override;
     void processEvents() override;

@@ -62,7 +62,7 @@ std::string field(std::string s) {
     return s;
 }
 
-void printRow(const Rec_ListNode_Extended& r) {
+void printRow(const ListRow& r) {
     if (r.ID == 0) {
         printLine(stdout, field(r.Title));
         return;

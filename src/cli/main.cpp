@@ -30,7 +30,7 @@ int runUpdate(const std::filesystem::path& home) {
     UpdateRun& run = client.update();
     bool finished = false;
     const Subscription following = run.finished.listen([&] { finished = true; });
-    run.TriggerEvents();
+    run.start();
     ui.runUntil([&] { return finished; });
 
     const auto& s = run.summary();

@@ -65,7 +65,7 @@ public:
     void showPost(const std::string& jumpTarget) override {
         post_.ForumPage = args_.page;
         post_.ForumFilter = args_.filter;
-        page = post_.MakePost(jumpTarget);
+        page = post_.composePage(jumpTarget);
     }
     void hidePost() override { page.reset(); }
 
@@ -93,7 +93,7 @@ int runShow(const std::filesystem::path& home, const std::vector<std::string>& a
     post.attachView(&view);
     OpenPost::Opening opening;
     try {
-        opening = post.DownloadPostInfo(a->id, a->refresh);
+        opening = post.open(a->id, a->refresh);
     } catch (const StoreError& e) {
         printLine(stderr, std::string("Databasefout: ") + e.what());
         return 1;

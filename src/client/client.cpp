@@ -5,7 +5,7 @@
 #include "base/clock.h"
 #include "base/text.h"
 #include "client/protocol_registration.h"
-#include "client/read_reg.h"
+#include "client/stored_profile.h"
 #include "network/machine_id.h"
 #include "store/maintenance.h"
 
@@ -28,10 +28,7 @@ Client::Client(std::filesystem::path programDir, UiPort& ui, std::string appHash
                       }}),
       browser_(profile_, store_, tables_, watchlist_, ui_, activity_,
                {.openPostId = [this] { return openPost_.CurrentPost().ID; },
-                .openPost =
-                    [this](const Rec_ListNode_Extended& row) {
-                        openPost_.DownloadPostInfo(row.ID, false);
-                    },
+                .openPost = [this](const ListRow& row) { openPost_.open(row.ID, false); },
                 .lookUpNumber = [this](const std::string& n) { search_.lookUpNumber(n); }}),
       update_(requests_, store_, tables_, profile_, ui_, activity_,
               {.newGroups = [this] { browser_.refreshGroupList(); },
@@ -49,7 +46,7 @@ Client::Client(std::filesystem::path programDir, UiPort& ui, std::string appHash
 Client::~Client() = default;
 
 Client::Opened Client::openProfile() {
-    const ReadRegResult r = ReadReg(profile_, store_, tables_, ui_);
+    const StoredProfile r = openStoredProfile(profile_, store_, tables_, ui_);
     if (r.profileLoaded) {
         std::string problem;
         if (!profile_.passwordProblem().empty())
@@ -89,7 +86,7 @@ bool Client::loggedIn() const {
 }
 
 void Client::startUpdate() {
-    if (profile_.hasUser()) update_.TriggerEvents();
+    if (profile_.hasUser()) update_.start();
 }
 
 void Client::startQuery(bool online) {
@@ -102,18 +99,18 @@ void Client::startQuery(bool online) {
 void Client::searchMember(const std::string& name) {
     if (trim(name).empty()) return;
     // The member profiles come with a later version.
-    ui_.LiveTekst("warn", "Zoeken naar gebruikers komt in een volgende versie van PZR.");
+    ui_.showNotice("warn", "Zoeken naar gebruikers komt in een volgende versie van PZR.");
 }
 
 void Client::catchUp() {
-    update_.Catchup();
+    update_.catchUp();
     browser_.rebuildList();
     browser_.recountNewPosts();
 }
 
 void Client::optimise() {
     if (update_.running()) {
-        ui_.LiveTekst("warn", kUpdateBusyNotice);
+        ui_.showNotice("warn", kUpdateBusyNotice);
         return;
     }
     try {
@@ -229,14 +226,14 @@ bool Client::deleteAccount(const std::string& userName) {
 bool Client::resetAccount(const std::string& userName) {
     return changeProfileFiles(userName, [&] {
         configForm().resetAccount(userName);
-        ui_.LiveTekst("succes", kResetDone);
+        ui_.showNotice("succes", kResetDone);
     });
 }
 
 void Client::saveSettings(const std::function<void(IniFile&)>& windowState) {
     if (!profile_.hasUser()) return;
     std::string error;
-    if (!profile_.SaveReg(windowState, &error))
+    if (!profile_.saveRunningValues(windowState, &error))
         ui_.message("De instellingen konden niet worden opgeslagen: " + error,
                     UiPort::Icon::Warning);
 }

@@ -12,8 +12,8 @@ namespace pzr {
 
 // ---------------------------------------------------------------- live notices
 
-bool LiveNotice::LiveTekst(std::string_view kind, std::string_view message,
-                           bool showNotifications) {
+bool LiveNotice::showNotice(std::string_view kind, std::string_view message,
+                            bool showNotifications) {
     if (!showNotifications && kind != kLiveErrorKind) return false;
     kind_ = kind;
     message_ = message;
@@ -167,7 +167,7 @@ std::string rulesPage(std::string_view serviceHost) {
     return std::string(serviceHost) + "/regels.html";
 }
 
-std::vector<std::string> wistjeTips(std::string_view serviceHost) {
+std::vector<std::string> tipTexts(std::string_view serviceHost) {
     std::vector<std::string> tips(std::begin(kTips1to4), std::end(kTips1to4));
     tips.push_back(".. er altijd veel PZR leden aan het chatten zijn op onze IRC server " +
                    ircServer(serviceHost) +
@@ -181,7 +181,7 @@ std::vector<std::string> wistjeTips(std::string_view serviceHost) {
     return tips;
 }
 
-bool wistjeOpens(bool forced, bool showDidYouKnow) {
+bool tipsOpenAtStart(bool forced, bool showDidYouKnow) {
     return forced || showDidYouKnow;
 }
 
@@ -213,14 +213,14 @@ bool closeWistje(Profile& profile, bool dontShowAgain, std::string* error) {
 
 // ---------------------------------------------------------------- help window
 
-HulpLink hulpLink(std::string_view scheme, std::string_view fragment) {
-    if (trimView(fragment) != "open") return HulpLink::Stay;
+HelpLink helpLink(std::string_view scheme, std::string_view fragment) {
+    if (trimView(fragment) != "open") return HelpLink::Stay;
     return equalsIgnoreCaseAscii(scheme, "http") || equalsIgnoreCaseAscii(scheme, "https")
-               ? HulpLink::OpenInBrowser
-               : HulpLink::Refuse;
+               ? HelpLink::OpenInBrowser
+               : HelpLink::Refuse;
 }
 
-std::string hulpPage() {
+std::string helpPage() {
     return BaseURL() + "about.html";
 }
 

@@ -12,7 +12,7 @@ class Profile;
 // The kind shown even when notices are switched off; it also frees the post opening.
 inline constexpr std::string_view kLiveErrorKind = "error";
 
-// The live notice panel as a state machine, without a widget: LiveTekst puts a notice
+// The live notice panel as a state machine, without a widget: showNotice puts a notice
 // in, DrawPanel is one tick of its timer. The widget mirrors width, visibility and the
 // timer after every call and keeps the panel at the right edge of the page area, its top
 // kAbovePageBottom above the page's bottom (so growing by a step is moving a step left).
@@ -38,7 +38,7 @@ public:
 
     // Shows a notice: false (and nothing changes) when notices are switched off and the
     // kind is not "error". An "error" clears PostBusy and PageLoading.
-    bool LiveTekst(std::string_view kind, std::string_view message, bool showNotifications);
+    bool showNotice(std::string_view kind, std::string_view message, bool showNotifications);
 
     // One tick of the timer.
     void DrawPanel();
@@ -74,11 +74,11 @@ std::string ircServer(std::string_view serviceHost);
 std::string rulesPage(std::string_view serviceHost);
 
 // The 33 tips in order; tips 5 and 33 name addresses of the service host.
-std::vector<std::string> wistjeTips(std::string_view serviceHost);
+std::vector<std::string> tipTexts(std::string_view serviceHost);
 
 // Whether the tips window opens: always from the menu (forced), at start-up only while
 // ShowDidYouKnow is on.
-bool wistjeOpens(bool forced, bool showDidYouKnow);
+bool tipsOpenAtStart(bool forced, bool showDidYouKnow);
 
 // What the tips window shows: one tip at a time, browsing round in both directions.
 class WistjeTips {
@@ -111,11 +111,11 @@ bool closeWistje(Profile& profile, bool dontShowAgain, std::string* error = null
 // (decoded) `fragment`: when the fragment, trimmed, is exactly "open", the address leaves
 // the window for the user's browser, but only an http or https address; anything else
 // stays in the window.
-enum class HulpLink { Stay, OpenInBrowser, Refuse };
-HulpLink hulpLink(std::string_view scheme, std::string_view fragment);
+enum class HelpLink { Stay, OpenInBrowser, Refuse };
+HelpLink helpLink(std::string_view scheme, std::string_view fragment);
 
 // The help page, and the chat page of the toolbar button "Chat".
-std::string hulpPage();
+std::string helpPage();
 std::string chatPage(std::string_view userName);
 
 }  // namespace pzr

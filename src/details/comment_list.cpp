@@ -47,7 +47,7 @@ public:
         bool ok = false;
         switch (in_.filter) {
             case 1:
-                ok = S2I(c.Stamp) > S2I(in_.lastCheck);
+                ok = leadingInteger(c.Stamp) > leadingInteger(in_.lastCheck);
                 break;
             case 2:
                 ok = equalsIgnoreCaseAscii(c.Author, in_.poster);
@@ -71,7 +71,9 @@ public:
         return std::any_of(list_.begin(), list_.end(),
                            [&](const Rec_Forum& a) { return a.Reply == c.MessID; });
     }
-    int ageMinutes(const Rec_Forum& c) const { return int((in_.now - S2I(c.Stamp)) / 60); }
+    int ageMinutes(const Rec_Forum& c) const {
+        return int((in_.now - leadingInteger(c.Stamp)) / 60);
+    }
     bool own(const Rec_Forum& c) const { return equalsIgnoreCaseAscii(c.Author, in_.user); }
 
     PageText button(const PageText& command, const std::string& messId, const PageText& alt,
@@ -102,7 +104,7 @@ public:
     }
 
     PageText kudosPicture(const Rec_Forum& c, const PageText& suffix) const {
-        const int64_t k = S2I(c.Kudos);
+        const int64_t k = leadingInteger(c.Kudos);
         if (k < 0 || k > 20) return {};
         if (k == 0) return "<img src=\"" + C_ + "kudos0" + suffix + ".jpg\">";
         const int picture = k <= 5 ? 1 : k <= 10 ? 2 : k <= 15 ? 3 : k <= 19 ? 4 : 5;
@@ -142,7 +144,7 @@ public:
         // "0", and nothing at all, mean never changed.
         if (c.Edited == "0" || c.Edited.empty()) return {};
         return "<tr class=\"sft\"><td colspan=10 align=right>&raquo;&raquo; laatst gewijzigd op " +
-               dateAndTime(S2I(c.Edited), "%d-%m-%y", ", %H:%M") + "</td>";
+               dateAndTime(leadingInteger(c.Edited), "%d-%m-%y", ", %H:%M") + "</td>";
     }
 
     PageText authorLink(const Rec_Forum& c, const PageText& colour) const {
@@ -156,12 +158,12 @@ public:
     }
 
     PageText commentTime(const Rec_Forum& c) const {
-        return dateAndTime(S2I(c.Stamp), "%d-%m", " , %H:%M");
+        return dateAndTime(leadingInteger(c.Stamp), "%d-%m", " , %H:%M");
     }
 
     PageText topRow(const Rec_Forum& c, size_t i) {
         rendered_.insert(c.MessID);
-        const bool old = S2I(c.Stamp) < S2I(in_.lastCheck);
+        const bool old = leadingInteger(c.Stamp) < leadingInteger(in_.lastCheck);
         PageText out = "<tr class=\"fh\"><td class=\"fh\" align=right>";
         out += old ? "<img alt=\"Oud forumbericht\" src=\"" + C_ + "post.gif\">"
                    : "<span id=\"newposts\"><img alt=\"Nieuw forumbericht\" src=\"" + C_ +
@@ -196,7 +198,7 @@ public:
                    "\"><td align=right></td><td class=\"fh2\" "
                    "style=\"" +
                    s + " padding-left: " + number(indent - 10) + "px;\">";
-            out += S2I(c.Stamp) < S2I(in_.lastCheck)
+            out += leadingInteger(c.Stamp) < leadingInteger(in_.lastCheck)
                        ? "<img alt=\"Oud forumbericht\" src=\"" + C_ + "replyarrow.gif\">"
                        : "<span id=\"newposts\"><img alt=\"Nieuw forumbericht\" src=\"" + C_ +
                              "replyarrow2.gif\"></span>";

@@ -98,7 +98,7 @@ std::optional<std::vector<CommentChange>> parseCommentReply(std::string_view xml
     for (pugi::xml_node item : doc.document_element().children()) {
         if (item.type() != pugi::node_element) continue;
         CommentChange c;
-        c.code = int(S2I(item.attribute("Code").value()));
+        c.code = int(leadingInteger(item.attribute("Code").value()));
         for (pugi::xml_node e : item.children())
             if (e.type() == pugi::node_element) c.fields.emplace(e.name(), e.text().get());
         changes.push_back(std::move(c));
@@ -150,16 +150,23 @@ void applyCommentChanges(const std::vector<CommentChange>& changes, std::string_
                     if (f.Author == c["User"]) f.Kudos = c["Kudos"];
                 break;
             case 4:
-                out.state = PostState{c["BlockSize"],   c["Pars"],       S2I(c["ParType"]),
-                                      S2I(c["Locked"]), S2I(c["Block"]), c["Views"],
-                                      c["Kudos"],       c["Reason"],     c["Status"]};
+                out.state = PostState{c["BlockSize"],
+                                      c["Pars"],
+                                      leadingInteger(c["ParType"]),
+                                      leadingInteger(c["Locked"]),
+                                      leadingInteger(c["Block"]),
+                                      c["Views"],
+                                      c["Kudos"],
+                                      c["Reason"],
+                                      c["Status"]};
                 break;
             case 5:
-                out.RepostRequests.push_back({c["Name"], S2I(c["Stamp"]), S2I(c["N"]), 0});
+                out.RepostRequests.push_back(
+                    {c["Name"], leadingInteger(c["Stamp"]), leadingInteger(c["N"]), 0});
                 break;
             case 6:
-                out.RepostOffers.push_back(
-                    {c["Name"], S2I(c["Stamp"]), S2I(c["N"]), S2I(c["Status"])});
+                out.RepostOffers.push_back({c["Name"], leadingInteger(c["Stamp"]),
+                                            leadingInteger(c["N"]), leadingInteger(c["Status"])});
                 break;
             case 7:
                 out.detailsChanged = true;

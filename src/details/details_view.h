@@ -8,7 +8,7 @@ class DetailsView {
 public:
     virtual ~DetailsView() = default;
 
-    // The page of the open post composed again (OpenPost::MakePost) and shown;
+    // The page of the open post composed again (OpenPost::composePage) and shown;
     // `jumpTarget`, when given, is scrolled to once it loads.
     virtual void showPost(const std::string& jumpTarget) = 0;
     // The open post is gone: its page is put away and the list shown.

@@ -80,17 +80,17 @@ OpenPost::OpenPost(PostStore& store, CacheTables& tables, Profile& profile, UiPo
       getData_(std::move(getData)),
       links_(std::move(links)) {}
 
-OpenPost::Opening OpenPost::DownloadPostInfo(int32_t id, bool refresh) {
+OpenPost::Opening OpenPost::open(int32_t id, bool refresh) {
     if (activity_.postBusy) return Opening::Skipped;
     BusyFlag busy(activity_.postBusy);
     struct HideLoading {
         UiPort& ui;
         ~HideLoading() { ui.hideLoading(); }
     } hideLoading{ui_};
-    return open(id, refresh);
+    return loadAndShow(id, refresh);
 }
 
-OpenPost::Opening OpenPost::open(int32_t id, bool refresh) {
+OpenPost::Opening OpenPost::loadAndShow(int32_t id, bool refresh) {
     for (;;) {
         const LoadingState loading{kOpeningPost, "Ophalen spotgegevens van server", 100, 25, 0};
         if (profile_.settings().ViewProgress) ui_.showLoading(loading);
@@ -98,7 +98,7 @@ OpenPost::Opening OpenPost::open(int32_t id, bool refresh) {
         ForumFilter = 0;
         if (!readRow(id)) return Opening::Failed;
         if (const auto failed = loadStatic(id, refresh)) return *failed;
-        if (!GetForumPost(id, refresh)) break;
+        if (!fetchComments(id, refresh)) break;
         refresh = true;  // the post itself changed: once more, forced
     }
     if (currentPost_.FName == "na") return Opening::NoPage;
@@ -107,7 +107,7 @@ OpenPost::Opening OpenPost::open(int32_t id, bool refresh) {
 }
 
 void OpenPost::reloadComments() {
-    if (GetForumPost(currentPost_.ID, false)) DownloadPostInfo(currentPost_.ID, true);
+    if (fetchComments(currentPost_.ID, false)) open(currentPost_.ID, true);
 }
 
 void OpenPost::close() {
@@ -181,7 +181,7 @@ std::optional<OpenPost::Opening> OpenPost::loadStatic(int32_t id, bool refresh) 
         auto parsed = parseStaticDetails(reply);
         if (!parsed) {
             details.close();
-            ui_.LiveTekst("error", kUnreadableDetails);
+            ui_.showNotice("error", kUnreadableDetails);
             return Opening::Failed;
         }
         currentStatic_ = parsed->fields;
@@ -214,7 +214,7 @@ std::optional<OpenPost::Opening> OpenPost::loadStatic(int32_t id, bool refresh) 
     return std::nullopt;
 }
 
-bool OpenPost::GetForumPost(int32_t id, bool forced) {
+bool OpenPost::fetchComments(int32_t id, bool forced) {
     const std::string key = std::to_string(id);
     if (profile_.settings().ViewProgress)
         ui_.showLoading({kOpeningPost, "Ophalen forumberichten van server", 100, 50, 0});
@@ -261,7 +261,7 @@ bool OpenPost::GetForumPost(int32_t id, bool forced) {
 
 namespace pzr {
 
-std::optional<ComposedPage> OpenPost::MakePost(const std::string& jumpTarget) {
+std::optional<ComposedPage> OpenPost::composePage(const std::string& jumpTarget) {
     const Settings& settings = profile_.settings();
     if (settings.ViewProgress)
         ui_.showLoading({"Aanmaken van informatie", "Samenvoegen van gegevens", 100, 75, 0});
@@ -301,7 +301,7 @@ std::optional<ComposedPage> OpenPost::MakePost(const std::string& jumpTarget) {
     if (equalsIgnoreCaseAscii(profile_.userName(), currentPost_.Poster) && profile_.hasUser()) {
         const auto file = profile_.dataFile(".mypzr");
         IniFile counts = IniFile::load(file);
-        counts.writeInteger(id, "Kudos", S2I(currentStatic_.Kudos));
+        counts.writeInteger(id, "Kudos", leadingInteger(currentStatic_.Kudos));
         counts.writeInteger(id, "Forum", forum.shown);
         counts.save(file);
     }

@@ -87,7 +87,7 @@ public:
         Skipped,  // another opening runs
     };
     // Opens post `id`; `refresh` drops its cached details and asks for every comment.
-    Opening DownloadPostInfo(int32_t id, bool refresh);
+    Opening open(int32_t id, bool refresh);
 
     // Fetches the comments of the open post again (after a change of one's own); a
     // post the service says changed is opened again.
@@ -95,7 +95,7 @@ public:
     // Forgets the open post (its number becomes 0) and puts its page away.
     void close();
 
-    const Rec_ListNode_Extended& CurrentPost() const { return currentPost_; }
+    const ListRow& CurrentPost() const { return currentPost_; }
     const Rec_Static& CurrentStatic() const { return currentStatic_; }
     const std::vector<std::string>& TrackTitles() const { return tracks_; }
     const PostForum& forum() const { return forum_; }
@@ -106,16 +106,16 @@ public:
     // Composes the page of the open post from the template of the cache folder into
     // "cache/post.html" (a `jumpTarget` is scrolled to once it loads); the page, or
     // nullopt when the template cannot be read or the page cannot be written.
-    std::optional<ComposedPage> MakePost(const std::string& jumpTarget = "");
+    std::optional<ComposedPage> composePage(const std::string& jumpTarget = "");
 
 private:
-    Opening open(int32_t id, bool refresh);
+    Opening loadAndShow(int32_t id, bool refresh);
     bool readRow(int32_t id);
     // Failed or Gone, or nullopt when the details are there.
     std::optional<Opening> loadStatic(int32_t id, bool refresh);
     // True when the post is to be opened again, forced (the service said its details
     // changed).
-    bool GetForumPost(int32_t id, bool forced);
+    bool fetchComments(int32_t id, bool forced);
 
     PostStore& store_;
     CacheTables& tables_;
@@ -125,7 +125,7 @@ private:
     Fetch getData_;
     Links links_;
     DetailsView* view_ = nullptr;
-    Rec_ListNode_Extended currentPost_;
+    ListRow currentPost_;
     Rec_Static currentStatic_;
     std::vector<std::string> tracks_;
     PostForum forum_;

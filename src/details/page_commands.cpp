@@ -279,7 +279,7 @@ void PageCommands::run(const std::string& address, int32_t pagePost) {
 
 void PageCommands::openExternal(const std::string& address) {
     if (activity_.pageLoading)
-        ui_.LiveTekst("warn", kPageStillLoading);
+        ui_.showNotice("warn", kPageStillLoading);
     else
         ui_.openUrl(address);
 }
@@ -396,9 +396,8 @@ bool PageCommands::runCommand(const std::string& c) {
         {Cmd::Quote, once(editor)},
         {Cmd::Reply, once(editor)},
         {Cmd::Edit, once(editor)},
-        {Cmd::Post, once([&](const std::string& n) {
-             post_.DownloadPostInfo(int32_t(*parseInteger(n)), false);
-         })},
+        {Cmd::Post,
+         once([&](const std::string& n) { post_.open(int32_t(*parseInteger(n)), false); })},
     };
     auto actionOf = [&](Cmd id) -> const Row* {
         for (const Row& row : rows)
@@ -419,7 +418,7 @@ bool PageCommands::runCommand(const std::string& c) {
 }
 
 void PageCommands::reopen() {
-    post_.DownloadPostInfo(post_.CurrentPost().ID, false);
+    post_.open(post_.CurrentPost().ID, false);
 }
 
 void PageCommands::recompose() {
@@ -446,7 +445,7 @@ std::optional<std::string> PageCommands::request(const std::string& path) {
 }
 
 void PageCommands::later(const char* feature) {
-    ui_.LiveTekst("warn", std::string(feature) + " komt in een volgende versie van PZR.");
+    ui_.showNotice("warn", std::string(feature) + " komt in een volgende versie van PZR.");
 }
 
 void PageCommands::ready2go(const std::string& stamp) {
@@ -473,13 +472,13 @@ void PageCommands::deleteComment(const std::string& messId) {
     const auto reply = request("xml-forum.php?m=delete&messid=" + messId);
     if (!reply) return;
     if (*reply == "TIMEOUT") {
-        ui_.LiveTekst("error",
-                      "Je kan dit bericht niet verwijderen omdat deze langer dan een uur geleden "
-                      "geplaatst is.");
+        ui_.showNotice("error",
+                       "Je kan dit bericht niet verwijderen omdat deze langer dan een uur geleden "
+                       "geplaatst is.");
         return;
     }
     post_.reloadComments();
-    ui_.LiveTekst("forum_ok", "Bericht verwijderd.");
+    ui_.showNotice("forum_ok", "Bericht verwijderd.");
     recompose();
 }
 
@@ -490,7 +489,7 @@ bool PageCommands::updateOwnPost(const std::string& postId) {
     const auto reply = request("xml-mypzr.php?mode=update&id=" + postId);
     if (!reply) return false;
     if (startsWith(*reply, "KUDOS")) {
-        const int kudos = int(S2I(reply->substr(5, 2)));
+        const int kudos = int(leadingInteger(reply->substr(5, 2)));
         features.receivedKudos ? features.receivedKudos(kudos, postId)
                                : later("Het venster met ontvangen kudos");
     }

@@ -45,7 +45,7 @@ PageText row(const PageText& label, const PageText& value) {
 }
 
 PageText informationTable(const PostPageInput& in) {
-    const Rec_ListNode_Extended& p = in.post;
+    const ListRow& p = in.post;
     const PageText F = number(in.fontSize);
     PageText t =
         "<table border=0 cellspacing=0 cellpadding=1 style=\"width: 100%; "
@@ -87,9 +87,9 @@ PageText informationTable(const PostPageInput& in) {
     t += row("Aantal bestanden", htmlText(in.details.Files) + " bestanden");
     const PageText green = "<span style=\"color: #00AA00; font-weight: bold;\">";
     if (in.details.FType != "5") {
-        const int scheme = int(S2I(in.details.FType));
+        const int scheme = int(leadingInteger(in.details.FType));
         const FileNaming naming{in.details.Files, in.details.FStart, &in.tracks};
-        const int last = int(S2I(in.details.Files)) - 1;
+        const int last = int(leadingInteger(in.details.Files)) - 1;
         t += row("Bestandsnaam",
                  green + htmlText(MakeFilename(p.FName, 0, scheme, naming)) + "</span> t/m " +
                      green + htmlText(MakeFilename(p.FName, last, scheme, naming)) + "</span>");
@@ -114,7 +114,7 @@ std::string detailsTabCaption(std::string_view title) {
 }
 
 PageText composePostPage(std::string_view templateText, const PostPageInput& in) {
-    const Rec_ListNode_Extended& p = in.post;
+    const ListRow& p = in.post;
     const Rec_Static& d = in.details;
     const PageText& C = in.cache;
     PageText page = PageText::fromInstalledTemplate(templateText);
@@ -185,7 +185,7 @@ PageText composePostPage(std::string_view templateText, const PostPageInput& in)
         for (int i = 0; i < 3; ++i)
             page += "\r\n<col width=20 align=center><col width=* align=left><col width=20>";
         const std::string base = trim(p.FName);
-        for (int i = 0, n = int(S2I(d.Files)); i < n; ++i)
+        for (int i = 0, n = int(leadingInteger(d.Files)); i < n; ++i)
             page += "\r\n<tr>" + MakeFileStatus(i % 2 == 1, base, 5, i, C, naming);
         page += "\r\n</table>";
     }

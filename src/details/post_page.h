@@ -14,7 +14,7 @@ struct GroupEntry;
 
 // Everything the details page is composed from.
 struct PostPageInput {
-    const Rec_ListNode_Extended& post;
+    const ListRow& post;
     const Rec_Static& details;  // Des as the service sent it
     const std::vector<std::string>& tracks;
     const std::vector<GroupEntry>& groups;

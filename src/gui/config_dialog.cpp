@@ -135,7 +135,7 @@ ConfigDialog::~ConfigDialog() = default;
 void ConfigDialog::ShowConfig(Client& client, Mode mode, QWidget* parent) {
     // Saving opens the store again: not while an update or a request uses it.
     if (client.configurationBusy()) {
-        client.ui().LiveTekst("warn", kProfileBusy);
+        client.ui().showNotice("warn", kProfileBusy);
         return;
     }
     ConfigDialog dialog(client, mode, parent);
@@ -186,8 +186,8 @@ QWidget* ConfigDialog::buildAccount() {
     create->setObjectName("NieuwAccount");
     captions_.push_back({create, "nieuwaccount"});
     connect(create, &QPushButton::clicked, this, [this] {
-        client_.ui().LiveTekst("warn",
-                               "Een nieuw PZR account aanmaken komt in een volgende versie van PZR.");
+        client_.ui().showNotice(
+            "warn", "Een nieuw PZR account aanmaken komt in een volgende versie van PZR.");
     });
     auto* row = new QHBoxLayout;
     row->addWidget(remove);
@@ -204,26 +204,30 @@ QWidget* ConfigDialog::buildGeneral() {
     auto* page = new QWidget;
     auto* group = new QGroupBox("Algemene instellingen", page);
     captions_.push_back({group, "algemeneinstellingen"});
-    column(group, {
-        check(group, "Programma verwijderen uit taakbalk (herstart)", "verwijderuittaakbalk", &Settings::HideTB),
-        check(group, "Icoon weergeven in systray", "icoonsystray", &Settings::SysTray),
-        check(group, "Alle notificaties weergeven", "toonallenotificaties", &Settings::ShowNotifications),
-        check(group, "Avatars tonen", "toonavatars", &Settings::ShowAvatars),
-        check(group, "Emoticons en andere plaatjes tonen bij forumberichten", "toonemoticons",
-              &Settings::ShowEmoticons),
-        check(group, "Fora bekijken in \"threaded\" mode (aanbevolen)", "postforathreaded",
-              &Settings::ThreadedForum),
-        check(group, "Groepenlijst verbergen", "verberggroepen", &Settings::DisableGroupList),
-        check(group, "Categoriepaneel automatisch inklappen bij forumbezoek", "foruminklappen",
-              &Settings::CollapseForum),
-        check(group, "Nieuw binnen filter automatisch uitschakelen", "nieuwbinnenfilter",
-              &Settings::DisableNew),
-        check(group, "Toon \"Wist je dat\" venster tijdens opstarten", "wistjedat",
-              &Settings::ShowDidYouKnow),
-        check(group, "Toon PZR PAP Banners (herstart nodig)", nullptr, &Settings::ShowBanners),
-        check(group, "Automatische focus overzicht", nullptr, &Settings::AutoFocus),
-        check(group, "Toon progressiemeter bij openen", nullptr, &Settings::ViewProgress),
-    });
+    column(
+        group,
+        {
+            check(group, "Programma verwijderen uit taakbalk (herstart)", "verwijderuittaakbalk",
+                  &Settings::HideTB),
+            check(group, "Icoon weergeven in systray", "icoonsystray", &Settings::SysTray),
+            check(group, "Alle notificaties weergeven", "toonallenotificaties",
+                  &Settings::ShowNotifications),
+            check(group, "Avatars tonen", "toonavatars", &Settings::ShowAvatars),
+            check(group, "Emoticons en andere plaatjes tonen bij forumberichten", "toonemoticons",
+                  &Settings::ShowEmoticons),
+            check(group, "Fora bekijken in \"threaded\" mode (aanbevolen)", "postforathreaded",
+                  &Settings::ThreadedForum),
+            check(group, "Groepenlijst verbergen", "verberggroepen", &Settings::DisableGroupList),
+            check(group, "Categoriepaneel automatisch inklappen bij forumbezoek", "foruminklappen",
+                  &Settings::CollapseForum),
+            check(group, "Nieuw binnen filter automatisch uitschakelen", "nieuwbinnenfilter",
+                  &Settings::DisableNew),
+            check(group, "Toon \"Wist je dat\" venster tijdens opstarten", "wistjedat",
+                  &Settings::ShowDidYouKnow),
+            check(group, "Toon PZR PAP Banners (herstart nodig)", nullptr, &Settings::ShowBanners),
+            check(group, "Automatische focus overzicht", nullptr, &Settings::AutoFocus),
+            check(group, "Toon progressiemeter bij openen", nullptr, &Settings::ViewProgress),
+        });
 
     auto* grid = new QGridLayout;
     auto* ratingLabel = new QLabel("Ratingsschaal", page);
@@ -277,17 +281,23 @@ QWidget* ConfigDialog::buildList() {
                      check(columns, "Nieuwsgroep(en)", "nieuwsgroepen", &Settings::vis9)});
     auto* list = new QGroupBox("Postoverzicht instellingen", page);
     captions_.push_back({list, "postoverzichtinstellingen"});
-    column(list, {
-        check(list, "Email notificatie tab weergeven", "emailnotificatieweergeven", &Settings::VriendVanPZR),
-        check(list, "PZR Forum tab weergeven", "forumtabweergeven", &Settings::ShowForum),
-        check(list, "Overzicht updaten bij start programma", "updatebijstart", &Settings::UpdOnStartup),
-        check(list, "Ratings bijwerken", "ratingsbijwerken", &Settings::UpdRating),
-        check(list, "Direct openen indien enkel resultaat", "openenenkelresultaat", &Settings::QuickView),
-        check(list, "Catchup bij afsluiten PZR", "catchupafsluiten", &Settings::CatchUpOnExit),
-        check(list, "Enkelvoudige klik openen", "postsenkelvoudigeklik", &Settings::SingleClick),
-        check(list, "Nieuwe items vetgedrukt weergeven", "nieuwepostsvet", &Settings::NewBold),
-        check(list, "Aantal nieuwe items per filter berekenen", nullptr, &Settings::CalcNew),
-    });
+    column(
+        list,
+        {
+            check(list, "Email notificatie tab weergeven", "emailnotificatieweergeven",
+                  &Settings::VriendVanPZR),
+            check(list, "PZR Forum tab weergeven", "forumtabweergeven", &Settings::ShowForum),
+            check(list, "Overzicht updaten bij start programma", "updatebijstart",
+                  &Settings::UpdOnStartup),
+            check(list, "Ratings bijwerken", "ratingsbijwerken", &Settings::UpdRating),
+            check(list, "Direct openen indien enkel resultaat", "openenenkelresultaat",
+                  &Settings::QuickView),
+            check(list, "Catchup bij afsluiten PZR", "catchupafsluiten", &Settings::CatchUpOnExit),
+            check(list, "Enkelvoudige klik openen", "postsenkelvoudigeklik",
+                  &Settings::SingleClick),
+            check(list, "Nieuwe items vetgedrukt weergeven", "nieuwepostsvet", &Settings::NewBold),
+            check(list, "Aantal nieuwe items per filter berekenen", nullptr, &Settings::CalcNew),
+        });
     auto* form = new QFormLayout;
     auto* sortLabel = new QLabel("Sorteer subcategorie op: ", page);
     captions_.push_back({sortLabel, "sorteersubcategorie"});
@@ -409,8 +419,8 @@ QWidget* ConfigDialog::buildAdvanced() {
 void ConfigDialog::translate() {
     const Language& lang = client_.language();
     setWindowTitle(q(lang.Localize("pzrconfiguratie")));
-    const char* pageKeys[] = {"pzr", "algemeen", "postoverzicht", "filters", "groepsfilter",
-                              "geavanceerd"};
+    const char* pageKeys[] = {"pzr",     "algemeen",     "postoverzicht",
+                              "filters", "groepsfilter", "geavanceerd"};
     for (int i = 0; i < pages_->count(); ++i) pages_->setTabText(i, q(lang.Localize(pageKeys[i])));
     for (const Caption& c : captions_) {
         const QString text = q(lang.Localize(c.key));
@@ -473,7 +483,8 @@ ConfigValues ConfigDialog::collect() const {
     v.password = password_->text().toStdString();
     for (const BoundCheck& c : checks_) v.settings.*c.member = c.box->isChecked();
     v.settings.Rating = rating_->value();
-    v.settings.PostsPerPage = clampPostsPerPage(S2I(postsPerPage_->text().toStdString()));
+    v.settings.PostsPerPage =
+        clampPostsPerPage(leadingInteger(postsPerPage_->text().toStdString()));
     v.settings.Lettergrootte = fontSize_->currentText().toInt();
     v.settings.SortMode = sortMode_->currentIndex();
     v.settings.GlobalFilter = globalFilter_->text().toStdString();

@@ -140,7 +140,7 @@ void DetailsPart::pageClicked(const QString& mark, const QString& address) {
 
 void DetailsPart::showPost(const std::string& jumpTarget) {
     OpenPost& post = client_.openPost();
-    const auto file = post.MakePost(jumpTarget);
+    const auto file = post.composePage(jumpTarget);
     pages_.setTabText(index_, q(detailsTabCaption(post.CurrentPost().Title)));
     if (!pages_.isTabVisible(index_)) {
         pages_.setTabVisible(index_, true);

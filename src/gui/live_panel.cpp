@@ -36,8 +36,8 @@ LivePanel::LivePanel(QWidget* page, const Settings& settings)
     follow();
 }
 
-void LivePanel::LiveTekst(const std::string& kind, const std::string& message) {
-    if (!notice_.LiveTekst(kind, message, settings_.ShowNotifications)) return;
+void LivePanel::showNotice(const std::string& kind, const std::string& message) {
+    if (!notice_.showNotice(kind, message, settings_.ShowNotifications)) return;
     LivePic_->setPixmap(
         QPixmap(QString::fromStdString((programDir() / livePicture(kind)).string())));
     LiveText_->setText(QString::fromStdString(message));

@@ -21,8 +21,8 @@ public:
     // `settings` (ShowNotifications) must outlive the panel.
     LivePanel(QWidget* page, const Settings& settings);
 
-    // Shows a notice of `kind` ("error", "succes", ...); see LiveNotice::LiveTekst.
-    void LiveTekst(const std::string& kind, const std::string& message);
+    // Shows a notice of `kind` ("error", "succes", ...); see LiveNotice::showNotice.
+    void showNotice(const std::string& kind, const std::string& message);
 
     const LiveNotice& notice() const { return notice_; }
 

@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
     SingleInstance instance(lock);
     instance.listen();
 
-    TfrmMain w(start);
-    QObject::connect(&instance, &SingleInstance::received, &w, &TfrmMain::onHandOff);
+    MainWindow w(start);
+    QObject::connect(&instance, &SingleInstance::received, &w, &MainWindow::onHandOff);
     closeOnTermination(w);
     w.showMaximized();
     return app.exec();

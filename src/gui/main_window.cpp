@@ -15,7 +15,7 @@
 #include "base/version.h"
 #include "gui/config_dialog.h"
 #include "gui/details_part.h"
-#include "gui/hulp_window.h"
+#include "gui/help_window.h"
 #include "gui/live_panel.h"
 #include "gui/loading_window.h"
 #include "gui/main_toolbar.h"
@@ -25,11 +25,11 @@
 #include "gui/post_list_part.h"
 #include "gui/qt_helpers.h"
 #include "gui/search_part.h"
+#include "gui/tips_window.h"
 #include "gui/tray_icon.h"
 #include "gui/update_part.h"
 #include "gui/watchlist_part.h"
 #include "gui/window_state.h"
-#include "gui/wistje_window.h"
 #include "network/auth.h"
 
 namespace pzr {
@@ -40,7 +40,7 @@ constexpr int kOverviewPage = PageTabs::kOverview, kDetailsPage = PageTabs::kDet
 
 }  // namespace
 
-TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
+MainWindow::MainWindow(const StartArguments& args, QWidget* parent)
     : QMainWindow(parent),
       args_(args),
       programDir_(q(programDir().string())),
@@ -54,7 +54,7 @@ TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
 
     toolbar_ = new MainToolbar(*this, *client_, programDir_);
     toolbar_->showHelp = [this] {
-        TfrmHulp hulp(this);
+        HelpWindow hulp(this);
         hulp.exec();
     };
     toolbar_->showTips = [this] { showTips(true); };
@@ -102,7 +102,7 @@ TfrmMain::TfrmMain(const StartArguments& args, QWidget* parent)
     startUp();
 }
 
-TfrmMain::~TfrmMain() {
+MainWindow::~MainWindow() {
     ui_.setHooks(nullptr);
     client_->browser().attachViews(nullptr, nullptr);
     // The parts use the client and one another: they go here, while the client lives and
@@ -116,15 +116,15 @@ TfrmMain::~TfrmMain() {
     delete toolbar_;
 }
 
-QAction* TfrmMain::action(const QString& name) const {
+QAction* MainWindow::action(const QString& name) const {
     return toolbar_->action(name);
 }
 
-PostListModel& TfrmMain::listModel() {
+PostListModel& MainWindow::listModel() {
     return list_->model();
 }
 
-QWidget* TfrmMain::buildPages() {
+QWidget* MainWindow::buildPages() {
     PageControl_ = new QTabWidget(this);
     PageControl_->setObjectName("PageControl");
     list_ = new PostListPart(*client_, programDir_, PageControl_);
@@ -142,7 +142,7 @@ QWidget* TfrmMain::buildPages() {
     return PageControl_;
 }
 
-bool TfrmMain::NeedFiles(const std::filesystem::path& dir, UiPort& ui) {
+bool MainWindow::NeedFiles(const std::filesystem::path& dir, UiPort& ui) {
     const char* files[] = {"icon_0.ico", "icon_1.ico", "icon_2.ico", "PZR.dat"};
     for (const char* f : files) {
         if (!QPixmap(q((dir / "cache" / f).string())).isNull()) continue;
@@ -155,7 +155,7 @@ bool TfrmMain::NeedFiles(const std::filesystem::path& dir, UiPort& ui) {
     return true;
 }
 
-void TfrmMain::startUp() {
+void MainWindow::startUp() {
     if (!NeedFiles(programDir(), ui_)) return;
     client_->start(args_.moderator);
     translate();
@@ -170,13 +170,13 @@ void TfrmMain::startUp() {
     if (client_->profile().hasUser()) showTips(false);
 }
 
-void TfrmMain::showTips(bool forced) {
-    TfrmWistje::Wistje(this, client_->profile(), forced, toolbar_->versionCheck());
+void MainWindow::showTips(bool forced) {
+    TipsWindow::Wistje(this, client_->profile(), forced, toolbar_->versionCheck());
 }
 
 // CheckConfig: without a user name or password the configuration opens once the
 // window shows.
-void TfrmMain::showEvent(QShowEvent* e) {
+void MainWindow::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (checkedConfig_) return;
     checkedConfig_ = true;
@@ -185,7 +185,7 @@ void TfrmMain::showEvent(QShowEvent* e) {
             0, this, [this] { ConfigDialog::ShowConfig(*client_, ConfigDialog::LastPage, this); });
 }
 
-void TfrmMain::translate() {
+void MainWindow::translate() {
     std::array<QString, kListColumns> captions;
     for (const auto& [control, text] : TranslateGUI(client_->language())) {
         const QString c = QString::fromUtf8(control.data(), qsizetype(control.size()));
@@ -205,7 +205,7 @@ void TfrmMain::translate() {
 }
 
 // The widget side of reading the settings.
-void TfrmMain::applySettings() {
+void MainWindow::applySettings() {
     setWindowTitle(q(" DERo3 -- " + client_->profile().userName() + " "));
     if (pageTabs_) pageTabs_->profileChanged();
     const Settings& s = client_->profile().settings();
@@ -223,7 +223,7 @@ void TfrmMain::applySettings() {
     setFontPoints(PageControl_->tabBar(), f.pageControlFont);
 }
 
-std::function<void(IniFile&)> TfrmMain::settingsOfWindow() const {
+std::function<void(IniFile&)> MainWindow::settingsOfWindow() const {
     const QRect g = geometry();
     return [this, g](IniFile& ini) {
         ini.writeInteger("WinStat", "Left", g.x());
@@ -234,19 +234,19 @@ std::function<void(IniFile&)> TfrmMain::settingsOfWindow() const {
     };
 }
 
-void TfrmMain::closeEvent(QCloseEvent* e) {
+void MainWindow::closeEvent(QCloseEvent* e) {
     client_->shutDown(settingsOfWindow());
     e->accept();
     // A window without a taskbar button does not count as the last window: end here.
     if (windowFlags() & Qt::Tool) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-void TfrmMain::forcedClose() {
+void MainWindow::forcedClose() {
     client_->forcedShutDown(settingsOfWindow());
     ui_.endProgram(0);
 }
 
-void TfrmMain::reportBannerFailure(const std::string& text) {
+void MainWindow::reportBannerFailure(const std::string& text) {
     ui_.message(
         "Helaas is er iets mis met het PZR PAP Bannersysteem en moet PZR worden afgesloten. "
         "Herstart PZR. Excuses voor het ongemak.\n\n" +
@@ -255,33 +255,33 @@ void TfrmMain::reportBannerFailure(const std::string& text) {
     ui_.endProgram(1);
 }
 
-void TfrmMain::onHandOff(const HandOff& handOff) {
+void MainWindow::onHandOff(const HandOff& handOff) {
     client_->handOff(handOff);
 }
 
 // ---- port hooks
 
-void TfrmMain::bringToFront() {
+void MainWindow::bringToFront() {
     // A minimised window comes back as it was: maximised stays maximised.
     if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
     raise();
     activateWindow();
 }
-void TfrmMain::liveNotice(const std::string& kind, const std::string& message) {
-    livePanel_->LiveTekst(kind, message);
+void MainWindow::liveNotice(const std::string& kind, const std::string& message) {
+    livePanel_->showNotice(kind, message);
 }
-void TfrmMain::showLoadingWindow(const LoadingState& state) {
+void MainWindow::showLoadingWindow(const LoadingState& state) {
     update_->loadingWindow().showState(state);
 }
-void TfrmMain::hideLoadingWindow() {
+void MainWindow::hideLoadingWindow() {
     update_->loadingWindow().hide();
 }
-void TfrmMain::statusText(const std::string& text) {
+void MainWindow::statusText(const std::string& text) {
     status2_->setText(q(text));
     status2_->repaint();
 }
-void TfrmMain::busy(bool on) {
+void MainWindow::busy(bool on) {
     tray_->setBusy(on);
     toolbar_->setBusy(on);
     if (on) {
@@ -291,7 +291,7 @@ void TfrmMain::busy(bool on) {
         QApplication::restoreOverrideCursor();
     }
 }
-void TfrmMain::browsingEnabled(bool enabled) {
+void MainWindow::browsingEnabled(bool enabled) {
     navigation_->setBrowsingEnabled(enabled);
     list_->setBrowsingEnabled(enabled);
     toolbar_->bar()->setEnabled(enabled);

@@ -23,11 +23,11 @@ class DetailsPart;
 
 // The main window: the frame (toolbar, menus, page control, panels, status bar) and one
 // part per feature. The rules live in the client core; the parts show it.
-class TfrmMain : public QMainWindow, public WindowHooks {
+class MainWindow : public QMainWindow, public WindowHooks {
     Q_OBJECT
 public:
-    explicit TfrmMain(const StartArguments& args, QWidget* parent = nullptr);
-    ~TfrmMain() override;
+    explicit MainWindow(const StartArguments& args, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     Client& client() { return *client_; }
     Profile& profile() { return client_->profile(); }

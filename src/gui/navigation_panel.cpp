@@ -127,17 +127,17 @@ QWidget* NavigationPanel::buildSearch() {
     row->addWidget(Zoeken_, 1);
     row->addWidget(ZoekButton_);
     v->addLayout(row);
-    Filter1_ = new QRadioButton("doorzoek lokaal", box);
-    Filter1_->setObjectName("Filter1");
-    Filter4_ = new QRadioButton("doorzoek online", box);
-    Filter4_->setObjectName("Filter4");
-    Filter1_->setToolTip("Zoek naar titels");
-    Filter4_->setToolTip("Doorzoek de hele PZR database !");
-    Filter1_->setChecked(true);
+    localSearch_ = new QRadioButton("doorzoek lokaal", box);
+    localSearch_->setObjectName("Filter1");
+    onlineSearch_ = new QRadioButton("doorzoek online", box);
+    onlineSearch_->setObjectName("Filter4");
+    localSearch_->setToolTip("Zoek naar titels");
+    onlineSearch_->setToolTip("Doorzoek de hele PZR database !");
+    localSearch_->setChecked(true);
     auto* choices = new QVBoxLayout;
     choices->setSpacing(0);
-    choices->addWidget(Filter1_);
-    choices->addWidget(Filter4_);
+    choices->addWidget(localSearch_);
+    choices->addWidget(onlineSearch_);
     v->addLayout(choices);
     advanced_ = new QLabel("<a href=\"#\">klik voor geavanceerde zoekopdrachten</a>", box);
     advanced_->setObjectName("Label1");
@@ -146,7 +146,7 @@ QWidget* NavigationPanel::buildSearch() {
     connect(advanced_, &QLabel::linkActivated, this, [this] {
         if (openAdvancedSearch) openAdvancedSearch();
     });
-    auto search = [this] { client_.startQuery(Filter4_->isChecked()); };
+    auto search = [this] { client_.startQuery(onlineSearch_->isChecked()); };
     connect(Zoeken_, &QLineEdit::returnPressed, this, search);
     connect(ZoekButton_, &QPushButton::clicked, this, search);
     return box;
@@ -237,7 +237,7 @@ void NavigationPanel::clearSearchText() {
     Zoeken_->clear();
 }
 void NavigationPanel::selectLocalSearch() {
-    Filter1_->setChecked(true);
+    localSearch_->setChecked(true);
 }
 void NavigationPanel::setTreeEnabled(bool enabled) {
     MenuVST_->setEnabled(enabled);
@@ -302,8 +302,8 @@ void NavigationPanel::applySettings() {
 
 // Collapsed, only the search box and the online choice stay.
 void NavigationPanel::collapse() {
-    for (QWidget* w : std::initializer_list<QWidget*>{Filter1_, ZoekButton_, MenuVST_, GroepenBox_,
-                                                      Arrow_Left_, quickPanel_, advanced_})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             localSearch_, ZoekButton_, MenuVST_, GroepenBox_, Arrow_Left_, quickPanel_, advanced_})
         w->hide();
     Arrow_Right_->show();
     setMinimumWidth(kCollapsedWidth);
@@ -325,8 +325,9 @@ void NavigationPanel::giveWidthTo(int width) {
 }
 
 void NavigationPanel::expand() {
-    for (QWidget* w : std::initializer_list<QWidget*>{Filter1_, Filter4_, MenuVST_, ZoekButton_,
-                                                      Arrow_Left_, quickPanel_, advanced_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{localSearch_, onlineSearch_, MenuVST_, ZoekButton_,
+                                         Arrow_Left_, quickPanel_, advanced_})
         w->show();
     GroepenBox_->setVisible(!client_.profile().settings().DisableGroupList);
     Arrow_Right_->hide();

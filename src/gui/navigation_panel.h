@@ -64,8 +64,8 @@ private:
     QString programDir_;
     QLineEdit* Zoeken_ = nullptr;
     QPushButton* ZoekButton_ = nullptr;
-    QRadioButton* Filter1_ = nullptr;
-    QRadioButton* Filter4_ = nullptr;
+    QRadioButton* localSearch_ = nullptr;
+    QRadioButton* onlineSearch_ = nullptr;
     QLabel* advanced_ = nullptr;
     QWidget* quickPanel_ = nullptr;
     std::map<QuickButton, QToolButton*> quick_;

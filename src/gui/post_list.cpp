@@ -9,7 +9,7 @@ namespace pzr {
 
 using namespace art;
 
-void PostListModel::setRows(std::vector<Rec_ListNode_Extended> rows, bool enabled) {
+void PostListModel::setRows(std::vector<ListRow> rows, bool enabled) {
     beginResetModel();
     rows_ = std::move(rows);
     enabled_ = enabled;
@@ -17,7 +17,7 @@ void PostListModel::setRows(std::vector<Rec_ListNode_Extended> rows, bool enable
     endResetModel();
 }
 
-const Rec_ListNode_Extended* PostListModel::row(int r) const {
+const ListRow* PostListModel::row(int r) const {
     return r >= 0 && size_t(r) < rows_.size() ? &rows_[size_t(r)] : nullptr;
 }
 
@@ -46,7 +46,7 @@ int PostListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant PostListModel::data(const QModelIndex& index, int role) const {
-    const Rec_ListNode_Extended* r = row(index.row());
+    const ListRow* r = row(index.row());
     if (!r) return {};
     switch (role) {
         case Qt::DisplayRole:
@@ -75,7 +75,7 @@ QVariant PostListModel::headerData(int section, Qt::Orientation o, int role) con
 
 Qt::ItemFlags PostListModel::flags(const QModelIndex& index) const {
     if (!enabled_) return Qt::NoItemFlags;
-    const Rec_ListNode_Extended* r = row(index.row());
+    const ListRow* r = row(index.row());
     if (r && r->ID == 0) return Qt::ItemIsEnabled;  // header and spacer rows
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
@@ -99,7 +99,7 @@ QSize PostListDelegate::sizeHint(const QStyleOptionViewItem& option,
 
 void PostListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    const Rec_ListNode_Extended* r = model_.row(index.row());
+    const ListRow* r = model_.row(index.row());
     if (!r) return;
     const int col = index.column();
     const bool selected = option.state & QStyle::State_Selected;

@@ -24,9 +24,9 @@ public:
     bool ownPostsView = false;
 
     // New rows in query order; sorted here by the current column and direction.
-    void setRows(std::vector<Rec_ListNode_Extended> rows, bool enabled);
-    const std::vector<Rec_ListNode_Extended>& rows() const { return rows_; }
-    const Rec_ListNode_Extended* row(int r) const;
+    void setRows(std::vector<ListRow> rows, bool enabled);
+    const std::vector<ListRow>& rows() const { return rows_; }
+    const ListRow* row(int r) const;
     bool enabled() const { return enabled_; }
 
     const SortState& sortState() const { return sort_; }
@@ -44,7 +44,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    std::vector<Rec_ListNode_Extended> rows_;
+    std::vector<ListRow> rows_;
     bool enabled_ = true;
     SortState sort_;
     std::array<QString, kListColumns> captions_{
@@ -66,6 +66,5 @@ private:
     art::ArtStrip status_, rating_, gui_, watch_;
     std::array<art::ArtStrip, 4> icons_;
 };
-
 
 }  // namespace pzr

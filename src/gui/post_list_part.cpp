@@ -63,7 +63,7 @@ void PostListPart::buildView() {
     model_ = new PostListModel(this);
     model_->context.inWatchlist = [this](int32_t id) { return client_.watchlist().contains(id); };
     model_->context.groupNames = [this](const std::string& g) {
-        return ParseGroups2(g, client_.tables().GroupTable);
+        return groupNamesOf(g, client_.tables().GroupTable);
     };
     PZRList_ = new QTreeView(this);
     PZRList_->setObjectName("PZRList");
@@ -136,7 +136,7 @@ void PostListPart::listPopup(const QPoint& at) {
     const ListKind kind = client_.browser().listKind();
     if (kind == kOrdinaryList) return;
     const QModelIndexList rows = PZRList_->selectionModel()->selectedRows();
-    const Rec_ListNode_Extended* focused = model_->row(PZRList_->currentIndex().row());
+    const ListRow* focused = model_->row(PZRList_->currentIndex().row());
     QMenu menu(this);
     if (kind == kMyPZRList) {
         // Managing one's own posts arrives with MyPZR; the rule already decides.
@@ -151,8 +151,7 @@ void PostListPart::listPopup(const QPoint& at) {
         number->setEnabled(st.copyNumber);
         std::vector<int32_t> selected;
         for (const QModelIndex& i : rows)
-            if (const Rec_ListNode_Extended* r = model_->row(i.row()); r && r->ID)
-                selected.push_back(r->ID);
+            if (const ListRow* r = model_->row(i.row()); r && r->ID) selected.push_back(r->ID);
         watchlistBar_->addMenuItems(menu, selected, st.moveTo && !selected.empty());
         connect(name, &QAction::triggered, this, [this] { copyFocused(false); });
         connect(number, &QAction::triggered, this, [this] { copyFocused(true); });
@@ -161,16 +160,16 @@ void PostListPart::listPopup(const QPoint& at) {
 }
 
 void PostListPart::copyFocused(bool number) {
-    const Rec_ListNode_Extended* r = model_->row(PZRList_->currentIndex().row());
+    const ListRow* r = model_->row(PZRList_->currentIndex().row());
     if (!r || PZRList_->selectionModel()->selectedRows().isEmpty()) return;
     QGuiApplication::clipboard()->setText(number ? QString::number(r->ID) : q(r->FName));
 }
 
 void PostListPart::onClicked(const QModelIndex& index, bool doubleClick) {
-    const Rec_ListNode_Extended* r = model_->row(index.row());
+    const ListRow* r = model_->row(index.row());
     if (!r || r->ID == 0) return;
     const int col = index.column();
-    auto open = [&] { client_.openPost().DownloadPostInfo(r->ID, false); };
+    auto open = [&] { client_.openPost().open(r->ID, false); };
     if (!doubleClick) {
         if (col == kColTitel && client_.profile().settings().SingleClick) return open();
         if (col == kColWL) client_.watchlist().toggle(std::to_string(r->ID));
@@ -219,7 +218,7 @@ int PostListPart::sortColumn() {
     return model_->sortState().column;
 }
 
-void PostListPart::showRows(const std::vector<Rec_ListNode_Extended>& rows, bool enabled) {
+void PostListPart::showRows(const std::vector<ListRow>& rows, bool enabled) {
     model_->setRows(rows, enabled);
     PZRList_->setEnabled(enabled);
 }

@@ -25,7 +25,7 @@ public:
     void prepareList(ListKind kind) override;
     void showHeader(const std::string& header, uint32_t colour) override;
     int sortColumn() override;
-    void showRows(const std::vector<Rec_ListNode_Extended>& rows, bool enabled) override;
+    void showRows(const std::vector<ListRow>& rows, bool enabled) override;
     void showOverviewPage(uint32_t headerColour) override;
     void showWatchlistFolders(const std::array<int, 5>& counts, int current) override;
     void watchlistMarksChanged() override;
@@ -48,7 +48,7 @@ public:
     void applySettings(const FontSizes& f);
     // Keeps the layout of the kind shown and shows that of `kind` with its columns.
     void switchListKind(ListKind kind);
-    // What SaveReg stores for the list: the layout of the kind shown.
+    // What saveRunningValues stores for the list: the layout of the kind shown.
     void writeState(IniFile& ini) const;
     // "Kopieer PZR nummer / bestandsnaam naar klembord" for the focused row.
     void copyFocused(bool number);

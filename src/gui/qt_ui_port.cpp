@@ -70,12 +70,12 @@ void QtUiPort::hideLoading() {
     if (hooks_) hooks_->hideLoadingWindow();
 }
 
-void QtUiPort::LiveTekst(const std::string& kind, const std::string& message) {
+void QtUiPort::showNotice(const std::string& kind, const std::string& message) {
     if (hooks_) hooks_->liveNotice(kind, message);
 }
 
 // The busy indicator and the controls belong to the main window.
-void QtUiPort::LoadScreen(bool on) {
+void QtUiPort::showRequestBusy(bool on) {
     if (hooks_) hooks_->busy(on);
 }
 

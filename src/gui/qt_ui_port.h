@@ -37,8 +37,8 @@ public:
     Answer showMessage(const std::string& text, Icon icon, Buttons buttons) override;
     void showLoading(const LoadingState& state) override;
     void hideLoading() override;
-    void LiveTekst(const std::string& kind, const std::string& message) override;
-    void LoadScreen(bool on) override;
+    void showNotice(const std::string& kind, const std::string& message) override;
+    void showRequestBusy(bool on) override;
     void setBrowsingEnabled(bool enabled) override;
     void setStatusText(const std::string& text) override;
     void bringToFront() override;

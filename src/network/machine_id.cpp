@@ -44,10 +44,10 @@ std::vector<std::string> GetMacAddresses(const std::filesystem::path& sysClassNe
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(sysClassNet, ec)) {
         const auto dir = entry.path();
-        if (S2I(readTrimmed(dir / "type")) != kArpEther) continue;
+        if (leadingInteger(readTrimmed(dir / "type")) != kArpEther) continue;
         std::string text = adapterText(readTrimmed(dir / "address"));
         if (text.empty()) continue;
-        found.emplace_back(S2I(readTrimmed(dir / "ifindex")), text);
+        found.emplace_back(leadingInteger(readTrimmed(dir / "ifindex")), text);
     }
     std::sort(found.begin(), found.end());
     std::vector<std::string> out;

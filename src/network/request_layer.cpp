@@ -55,7 +55,7 @@ void RequestLayer::fetch(const std::string& url, std::function<void(Reply)> onRe
 std::string RequestLayer::GetData(const std::string& url) {
     if (activity_.requestBusy) return "ERROR";
     BusyFlag busy(activity_.requestBusy);
-    ui_.LoadScreen(true);
+    ui_.showRequestBusy(true);
 
     auto worker = makeWorker(url, requestPassword(url));
     worker->AppHash = appHash_;
@@ -64,36 +64,36 @@ std::string RequestLayer::GetData(const std::string& url) {
     std::string reply = worker->State == TConnThread::kFailed ? "CONN_TIMEOUT" : worker->Data;
     if (worker->TooLarge) {
         // Not the line's fault: say what happened, keep nothing of it.
-        ui_.LiveTekst("error", kReplyTooLargeNotice);
+        ui_.showNotice("error", kReplyTooLargeNotice);
         reply = "ERROR";
     }
     worker.reset();
 
     reply = applyReplyTokens(std::move(reply), ui_);
-    ui_.LoadScreen(false);
+    ui_.showRequestBusy(false);
     return reply;
 }
 
 std::string applyReplyTokens(std::string reply, UiPort& ui) {
     using Icon = UiPort::Icon;
     if (reply == "CONN_TIMEOUT") {
-        ui.LiveTekst("error", kNoConnectionNotice);
+        ui.showNotice("error", kNoConnectionNotice);
         ui.message(kConnectionProblemText, Icon::Error);
         return "ERROR";
     }
     if (startsWith(reply, "MSG")) {
         const std::string text = textAfterToken(reply, 1000);
-        ui.LiveTekst("error", text);
+        ui.showNotice("error", text);
         ui.message(text, Icon::Error);
         return "ERROR";
     }
     if (reply == "BAN") {
-        ui.LiveTekst("error", kBanNotice);
+        ui.showNotice("error", kBanNotice);
         ui.message(kBanText, Icon::Error);
         return "ERROR";
     }
     if (startsWith(reply, "UPD")) {
-        ui.LiveTekst("succes", kUpdateNotice);
+        ui.showNotice("succes", kUpdateNotice);
         if (ui.message(textAfterToken(reply), Icon::Information, UiPort::Buttons::OkCancel) ==
             UiPort::Answer::Ok)
             ui.openUrl(serviceHost() + "/upd");
@@ -115,7 +115,7 @@ ReplyStatus RequestLayer::checkReply(std::string_view reply) {
 }
 
 void RequestLayer::FailAuth() {
-    ui_.LiveTekst("error", kFailAuthNotice);
+    ui_.showNotice("error", kFailAuthNotice);
     ui_.setBrowsingEnabled(true);
 }
 

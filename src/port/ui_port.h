@@ -37,10 +37,10 @@ public:
     virtual void hideLoading() = 0;
 
     // A live notice of a kind ("error", "succes", "download_ok", ...).
-    virtual void LiveTekst(const std::string& kind, const std::string& message) = 0;
+    virtual void showNotice(const std::string& kind, const std::string& message) = 0;
 
     // The busy indicator while a request runs (tray icon, animated logo, status text).
-    virtual void LoadScreen(bool on) = 0;
+    virtual void showRequestBusy(bool on) = 0;
 
     // The status text of the window (status bar panel 2), repainted at once.
     virtual void setStatusText(const std::string& text) {}

@@ -89,7 +89,8 @@ bool Profile::edit(const std::function<void(IniFile&)>& change, std::string* err
     return ini.save(file, error);
 }
 
-bool Profile::SaveReg(const std::function<void(IniFile&)>& writeWindowState, std::string* error) {
+bool Profile::saveRunningValues(const std::function<void(IniFile&)>& writeWindowState,
+                                std::string* error) {
     return storeRunningValues(writeWindowState, true, error);
 }
 

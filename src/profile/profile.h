@@ -52,8 +52,8 @@ public:
     // `CatchUpOnExit`), the watchlist, the quick filters, and what the window keeps
     // (`writeWindowState`: its bounds and column layout); rewrites any password still in
     // the clear in its protected form. False with a reason when the file cannot be written.
-    bool SaveReg(const std::function<void(IniFile&)>& writeWindowState = {},
-                 std::string* error = nullptr);
+    bool saveRunningValues(const std::function<void(IniFile&)>& writeWindowState = {},
+                           std::string* error = nullptr);
     // The same without the catch-up of closing: before another profile is taken.
     bool keepRunningValues(const std::function<void(IniFile&)>& writeWindowState = {},
                            std::string* error = nullptr);

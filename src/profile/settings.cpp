@@ -251,7 +251,7 @@ PZR_Connection readConnection(const IniFile& ini, bool keepPassword, std::string
     c.Username = ini.readString("Login", "Username", "");
     if (keepPassword) c.Password = readPassword(ini, "Login", problem);
     c.Server = ini.readString("Proxy", "Server", "");
-    c.Port = toInt(S2I(ini.readString("Proxy", "Port", "0")));
+    c.Port = toInt(leadingInteger(ini.readString("Proxy", "Port", "0")));
     c.ProxyUsername = ini.readString("Proxy", "Username", "");
     c.ProxyPassword = readPassword(ini, "Proxy", problem);
     c.AuthReq = ini.readBool("Proxy", "AuthReq", false);

@@ -27,7 +27,7 @@ std::optional<std::vector<PostRecord>> parseSearchReply(std::string_view xml) {
         if (e.type() != pugi::node_element) continue;
         PostRecord p;
         readPostElement(e, p);
-        p.ID = S2I(e.attribute("ID").value());
+        p.ID = leadingInteger(e.attribute("ID").value());
         if (p.ID > 0) posts.push_back(std::move(p));
     }
     return posts;
@@ -46,7 +46,7 @@ void storeFoundPosts(PostStore& store, const std::vector<PostRecord>& posts,
                      const std::function<void(size_t, size_t)>& progress) {
     // An update that is writing owns the open transaction: join it rather than commit it.
     const bool ownTransaction = !store.inTransaction();
-    if (ownTransaction) store.TransActionHandler(true);
+    if (ownTransaction) store.beginTransaction();
     try {
         PostWriter writer(store);
         for (size_t i = 0; i < posts.size(); ++i) {
@@ -62,7 +62,7 @@ void storeFoundPosts(PostStore& store, const std::vector<PostRecord>& posts,
         }
         throw;
     }
-    if (ownTransaction) store.TransActionHandler(false);
+    if (ownTransaction) store.commitTransaction();
 }
 
 }  // namespace pzr

@@ -29,15 +29,15 @@ PostSearch::PostSearch(RequestLayer& requests, PostStore& store, Browser& browse
 void PostSearch::searchOnline(const std::string& boxText) {
     const std::string text = trim(boxText);
     if (characters(text) < 3) {
-        ui_.LiveTekst("error", kSearchTooShortNotice);
+        ui_.showNotice("error", kSearchTooShortNotice);
         return;
     }
     if (searching_) {
-        ui_.LiveTekst("warn", kOnlineSearchBusyNotice);
+        ui_.showNotice("warn", kOnlineSearchBusyNotice);
         return;
     }
     if (activity_.listBusy) {  // an update holds the list and the loading window
-        ui_.LiveTekst("warn", kUpdateBusyNotice);
+        ui_.showNotice("warn", kUpdateBusyNotice);
         return;
     }
     searching_ = true;
@@ -49,7 +49,7 @@ void PostSearch::searchOnline(const std::string& boxText) {
 
 void PostSearch::onlineReply(const std::string& text, const RequestLayer::Reply& reply) {
     if (!reply) {
-        ui_.LiveTekst("error", kOnlineSearchFailedNotice);
+        ui_.showNotice("error", kOnlineSearchFailedNotice);
         endOnlineSearch();
         return;
     }
@@ -61,7 +61,7 @@ void PostSearch::onlineReply(const std::string& text, const RequestLayer::Reply&
     }
     if (startsWith(*reply, "MSG")) {
         const std::string message = reply->size() > 4 ? cp1252ToUtf8(reply->substr(4)) : "";
-        ui_.LiveTekst("error", message);
+        ui_.showNotice("error", message);
         endOnlineSearch();
         ui_.message(message, UiPort::Icon::Error);
         return;
@@ -71,7 +71,7 @@ void PostSearch::onlineReply(const std::string& text, const RequestLayer::Reply&
     ui_.showLoading(loading);
     const auto posts = parseSearchReply(*reply);
     if (!posts) {
-        ui_.LiveTekst("error", kOnlineSearchUnreadableNotice);
+        ui_.showNotice("error", kOnlineSearchUnreadableNotice);
         endOnlineSearch();
         return;
     }
@@ -83,14 +83,14 @@ void PostSearch::onlineReply(const std::string& text, const RequestLayer::Reply&
             ui_.showLoading(loading);
         });
     } catch (const StoreError& e) {
-        ui_.LiveTekst("error",
-                      std::string("Opslaan van de zoekresultaten is mislukt: ") + e.what());
+        ui_.showNotice("error",
+                       std::string("Opslaan van de zoekresultaten is mislukt: ") + e.what());
         endOnlineSearch();
         return;
     }
     if (!posts->empty())
-        ui_.LiveTekst("succes", "Er zijn " + std::to_string(posts->size()) +
-                                    " metasearch spots voor \"" + text + "\" ontvangen.");
+        ui_.showNotice("succes", "Er zijn " + std::to_string(posts->size()) +
+                                     " metasearch spots voor \"" + text + "\" ontvangen.");
     endOnlineSearch();
     // The box still holds the text: the local title matches now include what came in.
     browser_.BuildList("X", "", browser_.CurrentHeader());
@@ -102,7 +102,7 @@ void PostSearch::endOnlineSearch() {
 }
 
 void PostSearch::lookUpNumber(const std::string& number) {
-    const int64_t id = S2I(trim(number));
+    const int64_t id = leadingInteger(trim(number));
     if (id <= 0) return;
     if (store_.query({"SELECT ID FROM PZRPosts WHERE ID = ?", {id}}).next()) return;
     const std::string reply =
@@ -111,7 +111,7 @@ void PostSearch::lookUpNumber(const std::string& number) {
     if (requests_.checkReply(reply) != ReplyStatus::Ok || reply.empty()) return;
     const auto found = parseFoundPost(reply);
     if (!found) {
-        ui_.LiveTekst("error", kNumberLookupUnreadableNotice);
+        ui_.showNotice("error", kNumberLookupUnreadableNotice);
         return;
     }
     if (found->empty()) return;

@@ -68,7 +68,7 @@ int CacheTable::fieldIndex(std::string_view field) const {
 
 std::string CacheTable::normalise(int f, std::string_view value) const {
     const CacheField& fd = def_.fields[size_t(f)];
-    if (fd.integer) return std::to_string(S2I(value));
+    if (fd.integer) return std::to_string(leadingInteger(value));
     return cutUtf8(value, size_t(std::max(fd.size, 0)));
 }
 
@@ -79,7 +79,7 @@ std::string CacheTable::value(size_t row, std::string_view field) const {
 }
 
 int64_t CacheTable::intValue(size_t row, std::string_view field) const {
-    return S2I(value(row, field));
+    return leadingInteger(value(row, field));
 }
 
 void CacheTable::setValue(size_t row, std::string_view field, std::string_view value) {
@@ -130,8 +130,8 @@ std::vector<size_t> CacheTable::orderedRows() const {
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         const std::string& x = rows_[a][size_t(f)];
         const std::string& y = rows_[b][size_t(f)];
-        bool less = num ? S2I(x) < S2I(y) : x < y;
-        bool greater = num ? S2I(y) < S2I(x) : y < x;
+        bool less = num ? leadingInteger(x) < leadingInteger(y) : x < y;
+        bool greater = num ? leadingInteger(y) < leadingInteger(x) : y < x;
         return desc ? greater : less;
     });
     return order;

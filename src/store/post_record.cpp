@@ -22,7 +22,7 @@ std::string replaceSql() {
 void setPostColumn(PostRecord& post, size_t column, std::string_view text) {
     const PostColumn& c = kPostColumns[column];
     if (c.number)
-        post.*c.number = S2I(text);
+        post.*c.number = leadingInteger(text);
     else
         (post.*c.text).assign(text);
 }
@@ -46,7 +46,7 @@ void PostWriter::write(const PostRecord& post) {
             statement_.params[i] = TextRef{post.*c.text};
     }
     std::lock_guard lock(store_.updateLock());
-    store_.FeedMeSQL(statement_);
+    store_.writeQueued(statement_);
 }
 
 }  // namespace pzr

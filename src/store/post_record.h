@@ -45,10 +45,10 @@ inline constexpr std::array<PostColumn, 14> kPostColumns{{
     {"Tag", "Tag", nullptr, &PostRecord::Tag},
 }};
 
-// Sets a column of the record from its text (a number column reads it as S2I does).
+// Sets a column of the record from its text (a number column reads it as leadingInteger does).
 void setPostColumn(PostRecord& post, size_t column, std::string_view text);
 
-// Writes whole posts by insert-or-replace, through FeedMeSQL under the update lock, with
+// Writes whole posts by insert-or-replace, through writeQueued under the update lock, with
 // one statement prepared once (the update writes thousands of rows a packet). Used by one
 // thread at a time; the caller owns the transaction.
 class PostWriter {

@@ -281,11 +281,11 @@ int64_t PostStore::changes() const {
     return db_ ? sqlite3_changes64(db_) : 0;
 }
 
-void PostStore::FeedMeSQL() {
+void PostStore::writeQueued() {
     drain(nullptr);
 }
 
-void PostStore::FeedMeSQL(const SqlStatement& st) {
+void PostStore::writeQueued(const SqlStatement& st) {
     drain(&st);
 }
 
@@ -325,19 +325,19 @@ void PostStore::drain(const SqlStatement* st) {
     queueBusy_ = false;
 }
 
-void PostStore::TransActionHandler(bool on) {
-    if (!db_) return;
-    if (on && !inTransaction())
-        exec({"BEGIN DEFERRED TRANSACTION", {}});
-    else if (!on && inTransaction()) {
-        try {
-            syncTitleIndex();
-            exec({"COMMIT", {}});
-        } catch (const StoreError&) {
-            // Nothing of it is kept, and no transaction stays open behind the error.
-            if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
+void PostStore::beginTransaction() {
+    if (db_ && !inTransaction()) exec({"BEGIN DEFERRED TRANSACTION", {}});
+}
+
+void PostStore::commitTransaction() {
+    if (!db_ || !inTransaction()) return;
+    try {
+        syncTitleIndex();
+        exec({"COMMIT", {}});
+    } catch (const StoreError&) {
+        // Nothing of it is kept, and no transaction stays open behind the error.
+        if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
 }
 
@@ -366,7 +366,7 @@ int64_t analysedRows(PostStore& store) {
         return -1;
     Query q = store.query(
         {"SELECT stat FROM sqlite_stat1 WHERE tbl = 'PZRPosts' AND idx = 'statusindex'", {}});
-    return q.next() ? S2I(q.text("stat")) : -1;
+    return q.next() ? leadingInteger(q.text("stat")) : -1;
 }
 
 }  // namespace

@@ -106,8 +106,8 @@ public:
     // Queues a statement and runs the queue. A call made while the queue runs (from
     // inside a statement, or from another thread) only appends: the running call
     // executes every queued statement exactly once, in order.
-    void FeedMeSQL(const SqlStatement& st);
-    void FeedMeSQL();  // runs what is queued
+    void writeQueued(const SqlStatement& st);
+    void writeQueued();  // runs what is queued
 
     // The title changes noted since into the title index; a commit does it by itself.
     // The index may be read only after this (it would name posts deleted since).
@@ -115,8 +115,11 @@ public:
     // Merges the title index into as few pieces as it can (smaller and faster).
     void optimizeTitleIndex();
 
-    // true: begin a deferred transaction unless one is open; false: commit the open one.
-    void TransActionHandler(bool on);
+    // A deferred transaction, unless one is open.
+    void beginTransaction();
+    // Commits the open one (the title index synced first), if any; a failed commit throws
+    // and leaves no transaction open.
+    void commitTransaction();
     bool inTransaction() const;
 
     // Planner statistics of the post table, which the list queries need to walk the
@@ -125,7 +128,7 @@ public:
     void ensureStatistics();
     void refreshStatistics();
 
-    // Held by an update worker while it writes through FeedMeSQL.
+    // Held by an update worker while it writes through writeQueued.
     std::mutex& updateLock() { return updateLock_; }
 
     sqlite3* handle() const { return db_; }

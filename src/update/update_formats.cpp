@@ -81,7 +81,7 @@ std::string ratingsURL() {
 
 bool isPacketName(std::string_view name, int64_t now) {
     if (!isDigits(name, 12)) return false;
-    const int64_t stamp = S2I(name);
+    const int64_t stamp = leadingInteger(name);
     return stamp > 0 && stamp <= now + kPacketNameSlack;
 }
 
@@ -98,7 +98,7 @@ std::optional<UpdateIndex> parseUpdateIndex(std::string_view reply, int64_t now)
     if (!loadXml(doc, reply, pugi::parse_default, kMaxIndexElements) || !doc.document_element())
         return std::nullopt;
     forEachElement(doc.document_element(), [&](const pugi::xml_node& item) {
-        switch (S2I(item.attribute("Code").value())) {
+        switch (leadingInteger(item.attribute("Code").value())) {
             case 4:
                 idx.groups.push_back({cutUtf8(item.child("GroupID").text().get(), 5),
                                       cutUtf8(item.child("Name").text().get(), 125)});
@@ -250,10 +250,10 @@ PacketWriter::Outcome PacketWriter::applyRatingsText(std::string_view text,
             out.fault = "entry without \"-\"";
             return out;
         }
-        st.params[0] = S2I(entry.substr(dash + 1));
-        st.params[1] = S2I(entry.substr(0, dash));
+        st.params[0] = leadingInteger(entry.substr(dash + 1));
+        st.params[1] = leadingInteger(entry.substr(0, dash));
         std::lock_guard lock(store_.updateLock());
-        store_.FeedMeSQL(st);
+        store_.writeQueued(st);
         ++out.applied;
     }
     out.ok = true;

@@ -140,9 +140,9 @@ void UpdateRun::show() {
     ui_.showLoading(loading_);
 }
 
-bool UpdateRun::TriggerEvents() {
+bool UpdateRun::start() {
     if (running()) {
-        ui_.LiveTekst("warn", kUpdateBusyNotice);
+        ui_.showNotice("warn", kUpdateBusyNotice);
         return false;
     }
     summary_ = Summary{};
@@ -163,7 +163,7 @@ void UpdateRun::ReEnabled() {
     view_->setUpdateEnabled(true);
 }
 
-void UpdateRun::Catchup() {
+void UpdateRun::catchUp() {
     Settings& s = profile_.settings();
     profile_.set(&Settings::Cutoff, s.LastCheck);
 }
@@ -181,7 +181,7 @@ void UpdateRun::GetEvents() {
         status == ReplyStatus::Ok ? parseUpdateIndex(reply, now()) : std::nullopt;
     if (status == ReplyStatus::Failed || (!index && status == ReplyStatus::Ok)) {
         // Nothing of a broken index is used: no group, no packet, LastCheck as it was.
-        if (status == ReplyStatus::Ok) ui_.LiveTekst("error", kUnreadableIndexNotice);
+        if (status == ReplyStatus::Ok) ui_.showNotice("error", kUnreadableIndexNotice);
         summary_.indexFailed = true;
         ui_.setBrowsingEnabled(true);
         listLock_.reset();
@@ -217,7 +217,7 @@ void UpdateRun::DownloadChunks(const std::string& chunks, const std::string& big
     maximum_ = int64_t(ordinary_.size() + big_.size());
     loading_ = LoadingState{kDownloadingSpots, "", maximum_, 0, 0};
     show();
-    store_.TransActionHandler(true);
+    store_.beginTransaction();
     StartThread();
 }
 
@@ -231,7 +231,7 @@ void UpdateRun::StartThread() {
         show();
         commitPackets();
         ui_.hideLoading();
-        ui_.LiveTekst("download_ok", kUpdateDoneNotice);
+        ui_.showNotice("download_ok", kUpdateDoneNotice);
         GetRatings();
         return;
     }
@@ -306,15 +306,15 @@ void UpdateRun::ChunkComplete(const WorkResult& r) {
         big_.clear();
         commitPackets();
         ui_.hideLoading();
-        ui_.LiveTekst("error", r.storeFailed ? std::string(kPacketsMissedNotice) + " (" +
-                                                   r.outcome.fault + ")"
-                                             : std::string(kPacketsMissedNotice));
+        ui_.showNotice("error", r.storeFailed ? std::string(kPacketsMissedNotice) + " (" +
+                                                    r.outcome.fault + ")"
+                                              : std::string(kPacketsMissedNotice));
         finish(true);
         return;
     }
     r.outcome.ok ? ++summary_.packetsApplied : ++summary_.packetsSkipped;
     // In memory only: the file gets it together with the commit.
-    profile_.settings().LastCheck = S2I(r.name);
+    profile_.settings().LastCheck = leadingInteger(r.name);
 
     const int64_t done = maximum_ - int64_t(ordinary_.size() + big_.size());
     loading_.position = done;
@@ -328,7 +328,7 @@ void UpdateRun::ChunkComplete(const WorkResult& r) {
 void UpdateRun::commitPackets() {
     Settings& s = profile_.settings();
     try {
-        store_.TransActionHandler(false);
+        store_.commitTransaction();
     } catch (const StoreError& e) {
         // Nothing of this update was kept: neither may LastCheck move on.
         try {
@@ -336,7 +336,7 @@ void UpdateRun::commitPackets() {
         } catch (const StoreError&) {
         }
         s.LastCheck = readSettings(IniFile::load(profile_.profileFile())).LastCheck;
-        ui_.LiveTekst("error", std::string("Opslaan van de update is mislukt: ") + e.what());
+        ui_.showNotice("error", std::string("Opslaan van de update is mislukt: ") + e.what());
         return;
     }
     if (phase_ == Phase::Packets) {
@@ -352,7 +352,7 @@ void UpdateRun::GetRatings() {
         summary_.ratingsRun = true;
         loading_ = LoadingState{kUpdatingRatings, "", 100, 0, 0};
         show();
-        store_.TransActionHandler(true);
+        store_.beginTransaction();
         startWorker(ratingsURL(), "", true);
         return;
     }
@@ -365,11 +365,11 @@ void UpdateRun::CleanupDownload(const WorkResult& r) {
     summary_.ratingsOk = r.fetched && r.outcome.ok;
     summary_.ratingEntries = r.outcome.total;
     if (summary_.ratingsOk)
-        ui_.LiveTekst("rating_ok", "Ratings van de meest recente " +
-                                       std::to_string(r.outcome.total) +
-                                       " spots zijn succesvol bijgewerkt.");
+        ui_.showNotice("rating_ok", "Ratings van de meest recente " +
+                                        std::to_string(r.outcome.total) +
+                                        " spots zijn succesvol bijgewerkt.");
     else
-        ui_.LiveTekst("error", kRatingsFailedNotice);
+        ui_.showNotice("error", kRatingsFailedNotice);
     finish(true);
 }
 

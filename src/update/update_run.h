@@ -84,11 +84,11 @@ public:
     const std::string& total() const { return total_; }
 
     // Starts an update. Refused (false, with a notice) while one runs.
-    bool TriggerEvents();
+    bool start();
     // The ReEnabled timer fired.
     void ReEnabled();
     // Menu "Catchup": everything up to the last update counts as seen.
-    void Catchup();
+    void catchUp();
 
     // The window's part of an update; without one nothing is shown.
     void attachView(UpdateView* view);

@@ -168,8 +168,8 @@ bool Watchlist::reportChangedPosts() {
         while (q.next()) {
             if (q.integer("Updated") <= cutoff) continue;
             changed = true;
-            ui_.LiveTekst(kWatchlistChangedKind,
-                          "Post \"" + q.text("Title") + "\" is van status gewijzigd.");
+            ui_.showNotice(kWatchlistChangedKind,
+                           "Post \"" + q.text("Title") + "\" is van status gewijzigd.");
         }
     }
     return changed;
@@ -181,19 +181,19 @@ bool Watchlist::load(RequestLayer& requests) {
     while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
     if (requests.checkReply(reply) != ReplyStatus::Ok) return false;
     if (reply.empty() || reply == "|") {
-        ui_.LiveTekst("error", "Er is geen watchlist informatie aangetroffen op de server.");
+        ui_.showNotice("error", "Er is geen watchlist informatie aangetroffen op de server.");
         return false;
     }
     if (!isWatchlistString(reply)) {
-        ui_.LiveTekst("error",
-                      "De watchlist van de server is onleesbaar; je eigen watchlist is bewaard.");
+        ui_.showNotice("error",
+                       "De watchlist van de server is onleesbaar; je eigen watchlist is bewaard.");
         return false;
     }
     profile_.settings().Dllist = reply;
     if (links_.lookUpNumber)
         for (const std::string& e : watchlistEntries(reply))
             links_.lookUpNumber(std::string(entryNumber(e)));
-    ui_.LiveTekst(kWatchlistChangedKind, "Watchlist succesvol bijgewerkt.");
+    ui_.showNotice(kWatchlistChangedKind, "Watchlist succesvol bijgewerkt.");
     if (links_.showView)
         links_.showView();
     else
@@ -204,17 +204,17 @@ bool Watchlist::load(RequestLayer& requests) {
 bool Watchlist::save(RequestLayer& requests, bool ask) {
     // Only the stored form travels; a damaged string would change the request.
     if (!isWatchlistString(text())) {
-        ui_.LiveTekst("error", "Er ging iets mis tijdens het opslaan. Watchlist NIET opgeslagen.");
+        ui_.showNotice("error", "Er ging iets mis tijdens het opslaan. Watchlist NIET opgeslagen.");
         return false;
     }
     if (ask && ui_.message(kConfirmSave, UiPort::Icon::Question, UiPort::Buttons::OkCancel) !=
                    UiPort::Answer::Ok)
         return false;
     if (requests.GetData(BaseURL() + "xml-wlist.php?mode=save&data=" + text()) == "OK") {
-        ui_.LiveTekst(kWatchlistChangedKind, "Watchlist succesvol op de server opgeslagen.");
+        ui_.showNotice(kWatchlistChangedKind, "Watchlist succesvol op de server opgeslagen.");
         return true;
     }
-    ui_.LiveTekst("error", "Er ging iets mis tijdens het opslaan. Watchlist NIET opgeslagen.");
+    ui_.showNotice("error", "Er ging iets mis tijdens het opslaan. Watchlist NIET opgeslagen.");
     return false;
 }
 

@@ -75,7 +75,8 @@ struct CliFixture : ::testing::Test {
     }
     size_t sent(const std::string& endpoint) {
         size_t n = 0;
-        for (const std::string& l : server->requestLog()) n += l.find(endpoint) != std::string::npos;
+        for (const std::string& l : server->requestLog())
+            n += l.find(endpoint) != std::string::npos;
         return n;
     }
 
@@ -93,7 +94,9 @@ struct CliFixture : ::testing::Test {
         return test::postCount(store);
     }
 
-    IniFile profileIni() { return IniFile::load(program.path() / (profileFileStem("tester") + ".pzr")); }
+    IniFile profileIni() {
+        return IniFile::load(program.path() / (profileFileStem("tester") + ".pzr"));
+    }
 
     std::vector<std::string> packetNames(const std::string& kind) {
         std::vector<std::string> out;
@@ -107,7 +110,7 @@ struct CliFixture : ::testing::Test {
         int64_t n = 0;
         for (const auto& line : split(server->control("packets"), '\n')) {
             auto f = split(line, '\t');
-            if (f.size() >= 3) n += S2I(f[2]);
+            if (f.size() >= 3) n += leadingInteger(f[2]);
         }
         return n;
     }
@@ -270,10 +273,10 @@ TEST_F(CliFixture, WatchlistCommandsKeepTheProfileFileAndTheServiceCopy) {
     EXPECT_EQ(run({"watchlist", "move", "4", b + "|999"}).exit, 0);
     const std::string mine = "|" + a + "*1|" + b + "*4|";
     EXPECT_EQ(stored(), mine);
-    EXPECT_EQ(run({"watchlist", "counts"}).out,
-              (std::vector<std::string>{" Alles (2) ", " Ongesorteerd (1) ",
-                                        " Bezig met downloaden (0) ", " Belangrijk (0) ",
-                                        " Gedownload (1) "}));
+    EXPECT_EQ(
+        run({"watchlist", "counts"}).out,
+        (std::vector<std::string>{" Alles (2) ", " Ongesorteerd (1) ", " Bezig met downloaden (0) ",
+                                  " Belangrijk (0) ", " Gedownload (1) "}));
     const Run shown = run({"watchlist", "list", "4"});
     ASSERT_EQ(shown.out.size(), 2u);
     EXPECT_EQ(shown.out[0], "Watchlist");
@@ -282,7 +285,8 @@ TEST_F(CliFixture, WatchlistCommandsKeepTheProfileFileAndTheServiceCopy) {
     // To the service and back; a garbled reply changes nothing.
     const Run saved = run({"watchlist", "save"});
     EXPECT_EQ(saved.exit, 0);
-    EXPECT_EQ(saved.err, std::vector<std::string>{"notice wlist: Watchlist succesvol op de server opgeslagen."});
+    EXPECT_EQ(saved.err, std::vector<std::string>{
+                             "notice wlist: Watchlist succesvol op de server opgeslagen."});
     EXPECT_EQ(run({"watchlist", "clear"}).exit, 0);
     EXPECT_EQ(stored(), "");
     EXPECT_EQ(run({"watchlist", "load"}).exit, 0);
@@ -294,10 +298,12 @@ TEST_F(CliFixture, WatchlistCommandsKeepTheProfileFileAndTheServiceCopy) {
     EXPECT_TRUE(startsWith(garbled.err[0], "notice error: "));
     EXPECT_EQ(stored(), mine);
 
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"watchlist"}, {"watchlist", "list", "5"},
-          {"watchlist", "move", "0", a}, {"watchlist", "move", "5", "x"},
-          {"watchlist", "toggle", "-3"}, {"watchlist", "save", "nu"}})
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"watchlist"},
+                                                {"watchlist", "list", "5"},
+                                                {"watchlist", "move", "0", a},
+                                                {"watchlist", "move", "5", "x"},
+                                                {"watchlist", "toggle", "-3"},
+                                                {"watchlist", "save", "nu"}})
         EXPECT_EQ(run(bad).exit, 64) << bad.back();
 }
 
@@ -317,7 +323,9 @@ TEST_F(CliFixture, ConfigAndProfileCommandsSaveAsTheDialogDoes) {
     ASSERT_FALSE(notOffered.err.empty());
     EXPECT_NE(notOffered.err[0].find("kies uit 50, 100, 200"), std::string::npos);
     EXPECT_EQ(IniFile::load(program / "PZR.pzr").readString("Settings", "Profile", ""), "tester");
-    EXPECT_EQ(run({"config", "set", "Username", "jan", "Password", "geheim2", "MaxPostsN", "750"}).exit, 0);
+    EXPECT_EQ(
+        run({"config", "set", "Username", "jan", "Password", "geheim2", "MaxPostsN", "750"}).exit,
+        0);
     EXPECT_EQ(IniFile::load(program / "PZR.pzr").readString("Settings", "Profile", ""), "Jan");
     EXPECT_EQ(run({"config", "get", "MaxPostsN"}).out, std::vector<std::string>{"750"});
     const auto janFile = program.path() / (profileFileStem("Jan") + ".pzr");

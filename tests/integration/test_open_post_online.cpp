@@ -48,13 +48,13 @@ TEST(OpenPostOnline, DetailsAndTracksComeFromTheService) {
 
     bool sawAudio = false, sawOther = false;
     for (int32_t id = 200001; id < 200100 && !(sawAudio && sawOther); ++id) {
-        post.DownloadPostInfo(id, false);
+        post.open(id, false);
         if (post.CurrentPost().ID != id) continue;  // no such post on the service
         const Rec_Static& s = post.CurrentStatic();
         EXPECT_NE(s.Des.find("\r\n"), std::string::npos) << id;  // line ends as sent
         if (s.FType == "5") {
             sawAudio = true;
-            EXPECT_EQ(post.TrackTitles().size(), size_t(S2I(s.Files))) << id;
+            EXPECT_EQ(post.TrackTitles().size(), size_t(leadingInteger(s.Files))) << id;
         } else {
             sawOther = true;
             EXPECT_TRUE(post.TrackTitles().empty());
@@ -90,7 +90,7 @@ TEST(OpenPostOnline, OversizedRepliesAreRefusedAndNothingOfThemIsKept) {
     for (const char* options : {"&gzip=1", ""}) {
         ui.notices.clear();
         server.forceBody(details, std::string("match=/3.8.5/free/xml-posts.php") + options);
-        post.DownloadPostInfo(id, false);
+        post.open(id, false);
         EXPECT_EQ(pages, 0) << options;
         EXPECT_FALSE(cachedDetails());
         ASSERT_FALSE(ui.notices.empty());
@@ -99,7 +99,7 @@ TEST(OpenPostOnline, OversizedRepliesAreRefusedAndNothingOfThemIsKept) {
     }
 
     // The comments: a bomb and a flood change nothing; the page still shows.
-    post.DownloadPostInfo(id, false);
+    post.open(id, false);
     ASSERT_EQ(pages, 1);
     const size_t comments = post.forum().comments.size();
     std::string flood = "<Forum>";
@@ -107,11 +107,11 @@ TEST(OpenPostOnline, OversizedRepliesAreRefusedAndNothingOfThemIsKept) {
     const std::string bomb = "<Forum>" + std::string(5 << 20, ' ') + "</Forum>";
     for (const auto& [body, options] : {std::pair{bomb, "&gzip=1"}, std::pair{flood, ""}}) {
         server.forceBody(body, std::string("match=/3.8.5/free/xml-dyn.php") + options);
-        post.DownloadPostInfo(id, false);
+        post.open(id, false);
     }
     EXPECT_EQ(ui.notices.back().second, kReplyTooLargeNotice);
     EXPECT_EQ(post.forum().comments.size(), comments);  // the flood: the cached ones
-    post.DownloadPostInfo(id, false);
+    post.open(id, false);
     EXPECT_EQ(post.forum().comments.size(), comments);  // nothing of either was kept
     EXPECT_EQ(pages, 4);
     EXPECT_TRUE(cachedDetails());

@@ -36,7 +36,7 @@ struct Online : ::testing::Test {
         // The newest post of the service, opened as a double click does.
         post =
             int32_t(std::stol(test::query(server.db(), "SELECT MAX(ID) FROM Posts").at(0).at(0)));
-        client->openPost().DownloadPostInfo(post, false);
+        client->openPost().open(post, false);
         ASSERT_EQ(client->openPost().CurrentPost().ID, post);
         server.control("reset");
         ui.notices.clear();

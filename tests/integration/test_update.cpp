@@ -91,7 +91,7 @@ struct UpdateFixture : ::testing::Test {
     bool update() {
         bool done = false;
         const Subscription following = run->finished.listen([&] { done = true; });
-        if (!run->TriggerEvents()) return false;
+        if (!run->start()) return false;
         for (int i = 0; i < 20000 && !done; ++i) ui.processEvents();
         return done;
     }
@@ -100,7 +100,7 @@ struct UpdateFixture : ::testing::Test {
         std::vector<ServerPacket> out;
         for (const std::string& line : split(server.control("packets"), '\n')) {
             auto f = split(line, '\t');
-            if (f.size() >= 3) out.push_back({f[0], f[1], S2I(f[2])});
+            if (f.size() >= 3) out.push_back({f[0], f[1], leadingInteger(f[2])});
         }
         return out;
     }
@@ -113,7 +113,7 @@ struct UpdateFixture : ::testing::Test {
     }
     // Starts from the newest packet, then has the service make `posts` new ones.
     std::vector<std::string> freshPackets(int posts) {
-        profile->settings().LastCheck = S2I(newestPacket());
+        profile->settings().LastCheck = leadingInteger(newestPacket());
         return split(trim(server.control("add-posts?count=" + std::to_string(posts))), '\n');
     }
     std::vector<std::string> fetched() {
@@ -141,7 +141,7 @@ TEST_F(UpdateFixture, FillsAnEmptyStoreBigPacketsFirst) {
     expected.push_back("/3.8/ratings.pzr.gz");
     EXPECT_EQ(fetched(), expected);
     EXPECT_EQ(count(), total);
-    EXPECT_EQ(fileLastCheck(), S2I(all.back().name));
+    EXPECT_EQ(fileLastCheck(), leadingInteger(all.back().name));
     EXPECT_GT(profile->settings().RatingCheck, 0);
     EXPECT_FALSE(activity.listBusy);
     EXPECT_FALSE(ui.loadingVisible);
@@ -153,7 +153,7 @@ TEST_F(UpdateFixture, FillsAnEmptyStoreBigPacketsFirst) {
 }
 
 TEST_F(UpdateFixture, NoNewPacketsEndsAtOnceWithTheNewList) {
-    profile->settings().LastCheck = S2I(newestPacket());
+    profile->settings().LastCheck = leadingInteger(newestPacket());
     ASSERT_TRUE(update());
     EXPECT_EQ(fetched(), std::vector<std::string>{});
     EXPECT_FALSE(ui.loadingVisible);
@@ -171,7 +171,7 @@ TEST_F(UpdateFixture, ProgressCountsPacketsAndRatingsWaitAnHour) {
         sawThree |= st.line2 == "3 van de 3 pakketjes gedownload";
     EXPECT_TRUE(sawThree);
     EXPECT_EQ(count(), 250);
-    EXPECT_EQ(profile->settings().LastCheck, S2I(names.back()));
+    EXPECT_EQ(profile->settings().LastCheck, leadingInteger(names.back()));
     ASSERT_FALSE(ui.notices.empty());
     EXPECT_EQ(ui.notices.back().first, "rating_ok");
 
@@ -199,7 +199,7 @@ TEST_F(UpdateFixture, DamagedPacketsAreSkippedAndTheRestApplied) {
         ui.notices.clear();
         ASSERT_TRUE(update());
         EXPECT_EQ(count(), 200 + c.rowsOfThatPacket);
-        EXPECT_EQ(fileLastCheck(), S2I(names.back()));  // skipped: not asked for again
+        EXPECT_EQ(fileLastCheck(), leadingInteger(names.back()));  // skipped: not asked for again
         EXPECT_EQ(integrity(), "ok");
         EXPECT_EQ(ui.notices.front().first, "download_ok");
     }
@@ -210,7 +210,7 @@ TEST_F(UpdateFixture, AFailedConnectionLeavesThePacketForTheNextUpdate) {
     for (const std::string fault : {"status=500", "delay_ms=3000"}) {
         SCOPED_TRACE(fault);
         store.exec({"DELETE FROM PZRPosts", {}});
-        const int64_t before = S2I(newestPacket());
+        const int64_t before = leadingInteger(newestPacket());
         profile->set(&Settings::LastCheck, before);
         const auto names = freshPackets(300);
         server.control("next?match=/3.8/dumps/&" + fault);
@@ -226,12 +226,12 @@ TEST_F(UpdateFixture, AFailedConnectionLeavesThePacketForTheNextUpdate) {
 
         ASSERT_TRUE(update());  // the next update fetches them again
         EXPECT_EQ(count(), 300);
-        EXPECT_EQ(fileLastCheck(), S2I(names.back()));
+        EXPECT_EQ(fileLastCheck(), leadingInteger(names.back()));
     }
 }
 
 TEST_F(UpdateFixture, BadIndexAndRatingsFilesEndCleanly) {
-    profile->settings().LastCheck = S2I(newestPacket());
+    profile->settings().LastCheck = leadingInteger(newestPacket());
     server.forceBody("dit is geen XML", "match=/3.8.5/free/xml.php");
     ASSERT_TRUE(update());
     EXPECT_TRUE(run->summary().indexFailed);
@@ -291,7 +291,7 @@ TEST_F(UpdateFixture, AHostileIndexStoresNothingAndTheNextUpdateStillWorks) {
     }
     ASSERT_TRUE(update());
     EXPECT_EQ(count(), posts + 150);
-    EXPECT_EQ(profile->settings().LastCheck, S2I(names.back()));
+    EXPECT_EQ(profile->settings().LastCheck, leadingInteger(names.back()));
 }
 
 // A packet may not be larger than any real one, as sent or inflated: it is skipped, as a
@@ -306,7 +306,7 @@ TEST_F(UpdateFixture, OversizedPacketsAreSkippedWithNothingOfThemStored) {
     ASSERT_TRUE(update());
     EXPECT_EQ(run->summary().packetsSkipped, 2);
     EXPECT_EQ(count(), posts + 100);
-    EXPECT_EQ(profile->settings().LastCheck, S2I(names.back()));
+    EXPECT_EQ(profile->settings().LastCheck, leadingInteger(names.back()));
     EXPECT_EQ(integrity(), "ok");
 }
 
@@ -325,7 +325,7 @@ TEST_F(UpdateFixture, ATricklingServerMeetsTheDeadline) {
     EXPECT_EQ(profile->settings().LastCheck, before);
     setHttpDeadlineScale(1000);
     ASSERT_TRUE(update());
-    EXPECT_EQ(profile->settings().LastCheck, S2I(names.back()));
+    EXPECT_EQ(profile->settings().LastCheck, leadingInteger(names.back()));
 }
 
 TEST_F(UpdateFixture, ARefusedLoginOrFailedIndexEndsWithControlsBack) {
@@ -352,9 +352,9 @@ TEST_F(UpdateFixture, ASecondUpdateOrCompactionWaitsForTheRunningOne) {
     OptimizeOutcome optimized = OptimizeOutcome::Done;
     ui.onProcessEvents = [&] {
         if (run->phase() == UpdateRun::Phase::Packets && !refused) {
-            refused = !run->TriggerEvents();
+            refused = !run->start();
             optimized = OptimizeDB(store, tables, *profile, ui, 1);
-            run->Catchup();  // only moves the catch-up point
+            run->catchUp();  // only moves the catch-up point
             caughtUpInTransaction = store.inTransaction();
         }
     };

@@ -33,7 +33,7 @@ public:
         headerColour = colour;
     }
     int sortColumn() override { return sortColumnValue; }
-    void showRows(const std::vector<Rec_ListNode_Extended>& r, bool enabled) override {
+    void showRows(const std::vector<ListRow>& r, bool enabled) override {
         rows = r;
         listEnabled = enabled;
     }
@@ -46,7 +46,7 @@ public:
     void selectNode(int node) override { selected = node; }
     void showGroups(const std::vector<std::string>& items) override { groups = items; }
     int32_t openPostId() { return openPost_; }
-    void openPost(const Rec_ListNode_Extended& row) {
+    void openPost(const ListRow& row) {
         opened.push_back(row.ID);
         openPost_ = row.ID;
     }
@@ -59,7 +59,7 @@ public:
     // Stands in for what the browser reaches.
     Browser::Links links() {
         return {.openPostId = [this] { return openPostId(); },
-                .openPost = [this](const Rec_ListNode_Extended& r) { openPost(r); },
+                .openPost = [this](const ListRow& r) { openPost(r); },
                 .lookUpNumber = [this](const std::string& n) { RetroFind(n); }};
     }
     void wire(Browser& b) {

@@ -59,11 +59,13 @@ public:
         loadingVisible = true;
     }
     void hideLoading() override { loadingVisible = false; }
-    void LiveTekst(const std::string& kind, const std::string& message) override {
+    void showNotice(const std::string& kind, const std::string& message) override {
         notices.emplace_back(kind, message);
         events.push_back("notice " + kind);
     }
-    void LoadScreen(bool on) override { events.push_back(on ? "loadscreen on" : "loadscreen off"); }
+    void showRequestBusy(bool on) override {
+        events.push_back(on ? "loadscreen on" : "loadscreen off");
+    }
     void setBrowsingEnabled(bool on) override {
         events.push_back(on ? "browsing on" : "browsing off");
     }

@@ -30,11 +30,11 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     const QString out = QString::fromLocal8Bit(argv[1]);
-    pzr::TfrmMain w(pzr::StartArguments{});
+    pzr::MainWindow w(pzr::StartArguments{});
     w.resize(1280, 800);
     w.show();
     settle(500);
-    w.updateRun().TriggerEvents();
+    w.updateRun().start();
     while (w.updateRun().running()) settle(50);
     settle(1200);  // the update's notice slides in
     bool ok = w.grab().save(out + "/main-window.png");
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
 
     // The details page of the newest post, with its comments.
     advanced->hide();
-    w.client().openPost().DownloadPostInfo(newest.ID, false);
+    w.client().openPost().open(newest.ID, false);
     settle(2500);
     ok = w.grab().save(out + "/details-page.png") && ok;
     // Its comments: threads, a quote, smileys, an edited one (a deleted one shows not).

@@ -15,11 +15,11 @@
 #include <QtTest>
 #include <fstream>
 
-#include "community/live_notice.h"
-#include "gui/hulp_window.h"
-#include "gui/live_panel.h"
-#include "gui/wistje_window.h"
 #include "base/ini.h"
+#include "community/live_notice.h"
+#include "gui/help_window.h"
+#include "gui/live_panel.h"
+#include "gui/tips_window.h"
 #include "network/hosts.h"
 #include "profile/profile.h"
 #include "support/temp_dir.h"
@@ -75,7 +75,7 @@ void CommunityUiTest::livePanelSlidesInAtTheLowerRightWithPictureAndWhiteText() 
     QVERIFY(!panel.isVisible());
     QVERIFY(!timer->isActive());
 
-    panel.LiveTekst("succes", "Je PZR account is hersteld naar de originele waarde.");
+    panel.showNotice("succes", "Je PZR account is hersteld naar de originele waarde.");
     QVERIFY(panel.isVisible());
     QCOMPARE(text->text(), QStringLiteral("Je PZR account is hersteld naar de originele waarde."));
     QCOMPARE(picture->pixmap().size(), QSize(200, 90));
@@ -102,9 +102,9 @@ void CommunityUiTest::livePanelSlidesInAtTheLowerRightWithPictureAndWhiteText() 
 
     // Switched off: a sent mail is not shown, an error is.
     settings.ShowNotifications = false;
-    panel.LiveTekst("mail_out", "Je bericht is verstuurd.");
+    panel.showNotice("mail_out", "Je bericht is verstuurd.");
     QCOMPARE(text->text(), QStringLiteral("Je PZR account is hersteld naar de originele waarde."));
-    panel.LiveTekst("error", "Zoekterm moet minimaal 3 tekens bevatten.");
+    panel.showNotice("error", "Zoekterm moet minimaal 3 tekens bevatten.");
     QCOMPARE(text->text(), QStringLiteral("Zoekterm moet minimaal 3 tekens bevatten."));
 
     for (int i = 0; i < 8; ++i) panel.DrawPanel();
@@ -120,7 +120,7 @@ void CommunityUiTest::tipsWindowBrowsesRoundAndCanBeSwitchedOff() {
     QMainWindow main;
     QAction versionCheck("Controleer voor nieuwe versie");
 
-    QPointer<TfrmWistje> w = TfrmWistje::Wistje(&main, profile, false, &versionCheck);
+    QPointer<TipsWindow> w = TipsWindow::Wistje(&main, profile, false, &versionCheck);
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QVERIFY(!w->isModal());
@@ -136,7 +136,7 @@ void CommunityUiTest::tipsWindowBrowsesRoundAndCanBeSwitchedOff() {
     QCOMPARE(tip->text(), QString::fromStdString(w->tips().tip()));
 
     // From the first tip back to the last, and on again to the first.
-    const auto tips = wistjeTips(serviceHost());
+    const auto tips = tipTexts(serviceHost());
     while (w->tips().index() != 0) button(w, "Volgende tip")->click();
     QCOMPARE(number->text(), QStringLiteral("Tip 1 / 33"));
     button(w, "Vorige tip")->click();
@@ -159,8 +159,8 @@ void CommunityUiTest::tipsWindowBrowsesRoundAndCanBeSwitchedOff() {
     QVERIFY(versionCheck.isEnabled());
     QVERIFY(!IniFile::load(profile.profileFile()).readBool("Config", "ShowDidYouKnow", true));
 
-    QVERIFY(!TfrmWistje::Wistje(&main, profile, false));
-    QPointer<TfrmWistje> fromMenu = TfrmWistje::Wistje(&main, profile, true);
+    QVERIFY(!TipsWindow::Wistje(&main, profile, false));
+    QPointer<TipsWindow> fromMenu = TipsWindow::Wistje(&main, profile, true);
     QVERIFY(fromMenu);
     fromMenu->close();
     QTRY_VERIFY(fromMenu.isNull());
@@ -176,9 +176,9 @@ void CommunityUiTest::helpWindowSendsOnlyOpenLinksToTheBrowser() {
         QDesktopServices::unsetUrlHandler("https");
     });
 
-    TfrmHulp hulp;
+    HelpWindow hulp;
     QCOMPARE(hulp.windowTitle(), QStringLiteral("Hulp"));
-    QCOMPARE(hulp.view()->url(), QUrl(QString::fromStdString(hulpPage())));
+    QCOMPARE(hulp.view()->url(), QUrl(QString::fromStdString(helpPage())));
 
     QSignalSpy loaded(hulp.view(), &QWebEngineView::loadFinished);
     hulp.view()->setHtml(

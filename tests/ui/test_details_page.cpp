@@ -70,7 +70,7 @@ QPoint centreOf(QWebEngineView* view, const QString& selector) {
 struct DetailsWindow {
     ProgramFolder folder{"tester"};
     std::unique_ptr<test::RunningDevServer> server = windowService(10);
-    TfrmMain w{StartArguments{}};
+    MainWindow w{StartArguments{}};
     QWebEngineView* view = w.findChild<QWebEngineView*>("wbPZRPost");
     DetailsWindow() {
         w.resize(1100, 800);
@@ -78,8 +78,8 @@ struct DetailsWindow {
     }
 };
 
-Rec_ListNode_Extended row(int32_t id) {
-    Rec_ListNode_Extended r;
+ListRow row(int32_t id) {
+    ListRow r;
     r.ID = id;
     return r;
 }
@@ -99,7 +99,7 @@ void DetailsPageTest::clicksActOnlyOnThePostShown() {
     QVERIFY(server->port() != 0);
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-    w.client().openPost().DownloadPostInfo(row(200001).ID, false);
+    w.client().openPost().open(row(200001).ID, false);
     QVERIFY(loaded.wait(20000));
     const QPoint button = centreOf(view, "a[href=\"#dllist\"]");
     QVERIFY(!button.isNull());
@@ -111,7 +111,7 @@ void DetailsPageTest::clicksActOnlyOnThePostShown() {
     server->control("next?match=/3.8.5/free/xml-posts.php&delay_ms=1500");
     QTimer::singleShot(300, [&] { QTest::mouseClick(surface, Qt::LeftButton, {}, button); });
     loaded.clear();
-    w.client().openPost().DownloadPostInfo(row(200002).ID, false);
+    w.client().openPost().open(row(200002).ID, false);
     QCOMPARE(w.client().openPost().CurrentPost().ID, 200002);
     QVERIFY(loaded.wait(20000));
     QTest::qWait(500);
@@ -121,7 +121,7 @@ void DetailsPageTest::clicksActOnlyOnThePostShown() {
     // A opened afresh, but the service fails: B's page stays, and its button does not act
     // on A, the post now open.
     server->forceBody("ERROR", "match=/3.8.5/free/xml-posts.php");
-    w.client().openPost().DownloadPostInfo(200001, true);
+    w.client().openPost().open(200001, true);
     QCOMPARE(w.client().openPost().CurrentPost().ID, 200001);
     QTest::mouseClick(surface, Qt::LeftButton, {}, button);
     QTest::qWait(1000);
@@ -130,7 +130,7 @@ void DetailsPageTest::clicksActOnlyOnThePostShown() {
 
     // Open again, the same click works.
     loaded.clear();
-    w.client().openPost().DownloadPostInfo(row(200002).ID, false);
+    w.client().openPost().open(row(200002).ID, false);
     QVERIFY(loaded.wait(20000));
     QTest::mouseClick(surface, Qt::LeftButton, {}, centreOf(view, "a[href=\"#dllist\"]"));
     QTRY_VERIFY_WITH_TIMEOUT(watchlist.contains(200002), 10000);
@@ -192,7 +192,7 @@ void DetailsPageTest::hostileValuesRunNothing() {
                  element("Reason", v(27)) + element("Status", odd ? "-2" : "1") + "</Item>";
         server->forceBody(forum + "</Forum>", "match=/3.8.5/free/xml-dyn.php");
         loaded.clear();
-        w.client().openPost().DownloadPostInfo(row(id).ID, false);
+        w.client().openPost().open(row(id).ID, false);
         QVERIFY2(loaded.wait(20000),
                  qPrintable(QString("round %1, post %2, notice: %3")
                                 .arg(round)

@@ -77,7 +77,7 @@ void MainWindowTest::opensAndClosesCleanly() {
     ProgramFolder pf;
     std::ofstream(pf.dir / "cache" / "old.tmp") << "x";
     {
-        TfrmMain w(StartArguments{});
+        MainWindow w(StartArguments{});
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.windowTitle(), QStringLiteral(" DERo3 -- ida "));  // the member sees the name
@@ -95,7 +95,7 @@ void MainWindowTest::takesAHandedOverLink() {
     // A post the store does not have is looked up on the service.
     const auto server = windowService(10);
     QVERIFY(server->port() != 0);
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     w.showMaximized();
     w.showMinimized();
     w.onHandOff(HandOff{HandOff::Kind::ShowPost, 12345});
@@ -115,9 +115,9 @@ void MainWindowTest::takesAHandedOverLink() {
 void MainWindowTest::missingIconEndsStartUpByName() {
     ProgramFolder pf;
     test::FakeUi ui;
-    QVERIFY(TfrmMain::NeedFiles(pf.dir.path(), ui));
+    QVERIFY(MainWindow::NeedFiles(pf.dir.path(), ui));
     std::filesystem::remove(pf.dir / "cache" / "icon_1.ico");
-    QVERIFY(!TfrmMain::NeedFiles(pf.dir.path(), ui));
+    QVERIFY(!MainWindow::NeedFiles(pf.dir.path(), ui));
     QCOMPARE(ui.messages.size(), size_t(1));
     QCOMPARE(QString::fromStdString(ui.messages[0].text),
              QStringLiteral("Oops, kan het bestand \"icon_1.ico\" niet vinden. PZR is niet juist "
@@ -127,7 +127,7 @@ void MainWindowTest::missingIconEndsStartUpByName() {
 
 void MainWindowTest::withoutLanguageFileCaptionsReadQuestionMarks() {
     ProgramFolder pf("ida", false);
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     QCOMPARE(w.action("toolbar.updaten")->text(), QStringLiteral("??"));
     auto* list = w.findChild<QTreeView*>("PZRList");
     QCOMPARE(list->model()->headerData(kColDatum, Qt::Horizontal).toString(), QStringLiteral("??"));
@@ -142,16 +142,16 @@ void MainWindowTest::updateFillsTheNewArrivalsList() {
     const auto server = windowService(400);
     QVERIFY(server->port() != 0);
 
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     w.show();
-    QVERIFY(w.updateRun().TriggerEvents());
+    QVERIFY(w.updateRun().start());
     QTRY_VERIFY_WITH_TIMEOUT(!w.updateRun().running(), 30000);
     QCOMPARE(w.findChild<QLabel*>("ListHeader")->text(), QStringLiteral("Nieuw binnen"));
     auto* header = w.findChild<QWidget*>("TopPanelLeft");
     QCOMPARE(header->palette().color(QPalette::Window), colourRef(0x0000D1));
     PostListModel& m = w.listModel();
     QVERIFY(m.rows().size() > 10);
-    const Rec_ListNode_Extended& first = m.rows().front();
+    const ListRow& first = m.rows().front();
     QCOMPARE(m.data(m.index(0, kColTitel), Qt::DisplayRole).toString(),
              QString::fromStdString(first.Title));
     QVERIFY(
@@ -191,7 +191,7 @@ void MainWindowTest::updateFillsTheNewArrivalsList() {
     auto* flash = w.findChild<QTimer*>("DlFlash");
     QVERIFY(!flash->isActive());
     server->control("update-post?id=" + std::to_string(watched) + "&title=Nieuwe%20titel");
-    QVERIFY(w.updateRun().TriggerEvents());
+    QVERIFY(w.updateRun().start());
     QTRY_VERIFY_WITH_TIMEOUT(!w.updateRun().running(), 30000);
     QVERIFY(flash->isActive());
     QCOMPARE(QString::fromStdString(w.findChild<LivePanel*>()->notice().kind()),
@@ -201,7 +201,7 @@ void MainWindowTest::updateFillsTheNewArrivalsList() {
 
 void MainWindowTest::liveNoticesReplaceEachOther() {
     ProgramFolder pf;
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     w.show();
     w.liveNotice("succes", "eerste");
     w.liveNotice("error", "tweede");
@@ -214,7 +214,7 @@ void MainWindowTest::liveNoticesReplaceEachOther() {
 void MainWindowTest::forcedCloseSavesButDoesNotClean() {
     ProgramFolder pf;
     std::ofstream(pf.dir / "cache" / "keep.tmp") << "x";
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     w.store().exec({"INSERT INTO PZRPosts (ID, Updated, Stamp) VALUES (1, 1, 1)", {}});  // ancient
     int ended = -1;
     w.port().setEndHook([&](int code) { ended = code; });
@@ -229,7 +229,7 @@ void MainWindowTest::forcedCloseSavesButDoesNotClean() {
 
 void MainWindowTest::tooltipsShowMarkupAsText() {
     PostListModel m;
-    Rec_ListNode_Extended r;
+    ListRow r;
     r.ID = 5;
     r.Title = "<b>vet</b>";
     r.FName = "<img src=x>";
@@ -243,7 +243,7 @@ void MainWindowTest::tooltipsShowMarkupAsText() {
 
 void MainWindowTest::eachListKindKeepsItsColumns() {
     ProgramFolder pf;
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     auto* list = w.findChild<QTreeView*>("PZRList");
     list->setColumnWidth(kColTitel, 321);
 
@@ -265,7 +265,7 @@ void MainWindowTest::eachListKindKeepsItsColumns() {
 
 void MainWindowTest::copiesTheFocusedPost() {
     ProgramFolder pf;
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     w.store().exec(
         {"INSERT INTO PZRPosts (ID, Status, Title, FName, Cat, SCat, Stamp, Updated, "
          "Tags) VALUES (4242, '0', 'Titel', 'bestand.nzb', 0, 0, 1, ?, '|a0|d4|')",
@@ -285,7 +285,7 @@ void MainWindowTest::copiesTheFocusedPost() {
 
 void MainWindowTest::searchWindowsOpenFromTheirLinks() {
     ProgramFolder pf;
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     w.show();
     QVERIFY(w.findChild<QRadioButton*>("Filter4")->isEnabled());
     auto* advanced = w.findChild<QDialog*>("frmAdvSearch");
@@ -312,14 +312,14 @@ void MainWindowTest::aPostOpensInTheDetailsTab() {
     ProgramFolder pf("tester");
     const auto server = windowService(10);
     QVERIFY(server->port() != 0);
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     w.show();
     auto* pages = w.findChild<QTabWidget*>("PageControl");
     QVERIFY(!pages->isTabVisible(1));
     // The list's double click opens the post; the store does not have it yet.
-    Rec_ListNode_Extended row;
+    ListRow row;
     row.ID = 200001;
-    w.client().openPost().DownloadPostInfo(row.ID, false);
+    w.client().openPost().open(row.ID, false);
     QVERIFY(pages->isTabVisible(1));
     QCOMPARE(pages->currentIndex(), 1);
     const QString title = QString::fromStdString(w.client().openPost().CurrentPost().Title);
@@ -354,13 +354,13 @@ void MainWindowTest::hostileCommentsRunNothingInThePage() {
         "<Author>&lt;i&gt;boef</Author><Edit>0</Edit><Reply>0</Reply>"
         "<Avatar>javascript:window.pwned=3//.png</Avatar></Item></Forum>",
         "match=/3.8.5/free/xml-dyn.php");
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     w.show();
-    Rec_ListNode_Extended row;
+    ListRow row;
     row.ID = 200001;
     auto* view = w.findChild<QWebEngineView*>("wbPZRPost");
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-    w.client().openPost().DownloadPostInfo(row.ID, false);
+    w.client().openPost().open(row.ID, false);
     QCOMPARE(w.client().openPost().forum().comments.size(), size_t(1));
     QVERIFY(loaded.wait(20000));
     QVariant found;
@@ -383,15 +383,15 @@ void MainWindowTest::pageLinksRunCommandsOnlyFromOurOwnPage() {
     ProgramFolder pf("tester");
     const auto server = windowService(10);
     QVERIFY(server->port() != 0);
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     w.resize(1100, 800);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto* view = w.findChild<QWebEngineView*>("wbPZRPost");
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-    Rec_ListNode_Extended row;
+    ListRow row;
     row.ID = 200001;
-    w.client().openPost().DownloadPostInfo(row.ID, false);
+    w.client().openPost().open(row.ID, false);
     QVERIFY(loaded.wait(20000));
     const int32_t id = w.client().openPost().CurrentPost().ID;
     QVERIFY(!w.client().watchlist().contains(id));
@@ -463,9 +463,9 @@ void MainWindowTest::theWatchlistFlashesUntilItIsOpened() {
     ProgramFolder pf("tester");
     const auto server = windowService(40);
     QVERIFY(server->port() != 0);
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     w.show();
-    QVERIFY(w.updateRun().TriggerEvents());
+    QVERIFY(w.updateRun().start());
     QTRY_VERIFY_WITH_TIMEOUT(!w.updateRun().running(), 30000);
     // A watched post changes on the service; the next update flashes the button.
     const auto rows = w.browser().rows();
@@ -473,7 +473,7 @@ void MainWindowTest::theWatchlistFlashesUntilItIsOpened() {
     const int32_t id = rows.front().ID;
     w.client().watchlist().toggle(std::to_string(id));
     server->control("update-post?id=" + std::to_string(id) + "&title=Gewijzigd");
-    QVERIFY(w.updateRun().TriggerEvents());
+    QVERIFY(w.updateRun().start());
     QTRY_VERIFY_WITH_TIMEOUT(!w.updateRun().running(), 30000);
     auto* flash = w.findChild<QTimer*>("DlFlash");
     QVERIFY(flash && flash->isActive());
@@ -496,7 +496,7 @@ void MainWindowTest::forumAndNotificationTabsOpenTheirPages() {
     const auto server = windowService(10);
     QVERIFY(server->port() != 0);
     ::setenv("PZR_FORUM_URL", server->url().c_str(), 1);
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     w.show();
     auto* pages = w.findChild<QTabWidget*>("PageControl");
     auto* navigation = w.findChild<QWidget*>("MenuVST");
@@ -549,7 +549,7 @@ void MainWindowTest::forumAndNotificationTabsOpenTheirPages() {
 
 void MainWindowTest::configurationSavesAndTheWindowFollows() {
     ProgramFolder pf("tester");
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     {
         ConfigDialog dialog(w.client(), ConfigDialog::General, &w);
         QCOMPARE(dialog.pages()->currentIndex(), int(ConfigDialog::kGeneralPage));
@@ -589,7 +589,7 @@ void MainWindowTest::theTaskbarSettingWaitsForTheNextStart() {
         IniFile ini = IniFile::load(file);
         ini.writeBool("Config", "HideTB", hidden);
         QVERIFY(ini.save(file));
-        TfrmMain w(StartArguments{});
+        MainWindow w(StartArguments{});
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const Qt::WindowFlags flags = w.windowFlags();
@@ -618,7 +618,7 @@ void MainWindowTest::theTaskbarSettingWaitsForTheNextStart() {
 
 void MainWindowTest::aFirstStartConfiguresOnlyTheAccount() {
     ProgramFolder pf("");
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     ConfigDialog dialog(w.client(), ConfigDialog::General, &w);
     QTabWidget* pages = dialog.pages();
     for (int i = 0; i < pages->count(); ++i)
@@ -635,7 +635,7 @@ void MainWindowTest::choosingAProfileSignsInAsIt() {
     std::ofstream(pf.dir.path() / (profileFileStem("Jan") + ".pzr"))
         << "[Config]\nKeepPW=1\nShowAvatars=0\nDoNotRegister=1\n[Login]\nUsername=Jan\n"
            "Password=jansgeheim\n";
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     ConfigDialog dialog(w.client(), ConfigDialog::LastPage, &w);
     auto* user = dialog.findChild<QComboBox*>("Username");
     auto* password = dialog.findChild<QLineEdit*>("Password");
@@ -654,7 +654,7 @@ void MainWindowTest::choosingAProfileSignsInAsIt() {
 // stays with them, OK drops them, so no later change leaves them unasked.
 void MainWindowTest::unsavedFilterTicksAskOnEveryPageChange() {
     ProgramFolder pf("tester");
-    TfrmMain w(StartArguments{});
+    MainWindow w(StartArguments{});
     ConfigDialog dialog(w.client(), ConfigDialog::Filters, &w);
     QTabWidget* pages = dialog.pages();
     auto* filters = dialog.findChild<FilterEditorPage*>();

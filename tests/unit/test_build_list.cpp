@@ -100,14 +100,14 @@ TEST(BuildList, RowsCarryTheColumnsAndNewState) {
            .fname = "x&quot;y.nzb",
            .link = "http://l"});
     f.browser.BuildList("X", "", "Overzicht");
-    std::map<int32_t, Rec_ListNode_Extended> byId;
+    std::map<int32_t, ListRow> byId;
     for (const auto& r : f.view.rows) byId[r.ID] = r;
 
     EXPECT_EQ(byId[9].NewState, 1);  // announced after the catch-up point
     EXPECT_EQ(byId[8].NewState, 2);  // only changed after it
     EXPECT_EQ(byId[20].NewState, 0);
     EXPECT_EQ(byId[4].NewState, 0);  // deleted: never new
-    const Rec_ListNode_Extended& r = byId[20];
+    const ListRow& r = byId[20];
     EXPECT_EQ(r.Title, "Tom & Jerry <3");
     EXPECT_EQ(r.FName, "x\"y.nzb");
     EXPECT_EQ(r.Poster, "ann");
@@ -181,7 +181,7 @@ TEST(BuildList, NoResultsRowAndBusyList) {
     f.view.search = "nothing like this";
     f.browser.BuildList("X", "", "Overzicht");
     ASSERT_EQ(f.view.rows.size(), 1u);
-    const Rec_ListNode_Extended& nil = f.view.rows[0];
+    const ListRow& nil = f.view.rows[0];
     EXPECT_EQ(nil.ID, 0);
     EXPECT_EQ(nil.Cat, -1);
     EXPECT_EQ(nil.Status, "-3");

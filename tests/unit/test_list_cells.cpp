@@ -6,8 +6,8 @@ using namespace pzr;
 
 namespace {
 
-Rec_ListNode_Extended row(int32_t id, int32_t cat, int64_t stamp, const std::string& title = "t") {
-    Rec_ListNode_Extended r;
+ListRow row(int32_t id, int32_t cat, int64_t stamp, const std::string& title = "t") {
+    ListRow r;
     r.ID = id;
     r.Cat = cat;
     r.SCat = 1;
@@ -17,7 +17,7 @@ Rec_ListNode_Extended row(int32_t id, int32_t cat, int64_t stamp, const std::str
     return r;
 }
 
-std::vector<int32_t> ids(const std::vector<Rec_ListNode_Extended>& rows) {
+std::vector<int32_t> ids(const std::vector<ListRow>& rows) {
     std::vector<int32_t> out;
     for (const auto& r : rows) out.push_back(r.ID);
     return out;
@@ -74,8 +74,13 @@ TEST(ListCells, HintsAndWatchlistMark) {
               "PZR #: 7\rBestandsnaam: f.nzb\rNieuwsgroep(en) : a.b.test");
     EXPECT_EQ(cellHint(r, kColL, ctx), "http://x/a%20b%");  // undecodable: shown as it is
     // The status hint names only the statuses the list knows.
-    for (const auto& [status, hint] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"-2", "Verwijderd"}, {"-1", "Spot"}, {"3", "Spot"}, {"4", ""}, {"-3", ""}, {"", ""}}) {
+    for (const auto& [status, hint] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"-2", "Verwijderd"},
+                                                                    {"-1", "Spot"},
+                                                                    {"3", "Spot"},
+                                                                    {"4", ""},
+                                                                    {"-3", ""},
+                                                                    {"", ""}}) {
         r.Status = status;
         EXPECT_EQ(cellHint(r, kColS, ctx), hint) << status;
     }
@@ -116,8 +121,7 @@ TEST(ListSort, HeaderClicksAndTies) {
     EXPECT_FALSE(s.descending);
 
     CellContext ctx;
-    std::vector<Rec_ListNode_Extended> rows = {row(1, 0, 10, "B"), row(2, 0, 30, "a"),
-                                               row(3, 0, 20, "b")};
+    std::vector<ListRow> rows = {row(1, 0, 10, "B"), row(2, 0, 30, "a"), row(3, 0, 20, "b")};
     sortRows(rows, kColTitel, false, 0, ctx);
     EXPECT_EQ(ids(rows), (std::vector<int32_t>{2, 3, 1}));  // case-insensitive, ties by newer
     sortRows(rows, kColDatum, true, 0, ctx);
@@ -126,7 +130,7 @@ TEST(ListSort, HeaderClicksAndTies) {
 
 TEST(ListSort, CategoryHeadersComeAndGo) {
     CellContext ctx;
-    std::vector<Rec_ListNode_Extended> rows = {row(1, 2, 10), row(2, 0, 30), row(3, 2, 20)};
+    std::vector<ListRow> rows = {row(1, 2, 10), row(2, 0, 30), row(3, 2, 20)};
     SortState s = sortAfterHeaderClick(SortState{}, kColCat);
     resortRows(rows, s, 0, ctx);
     ASSERT_EQ(rows.size(), 6u);  // header 0, post, spacer, header 2, two posts

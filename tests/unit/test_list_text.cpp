@@ -22,7 +22,7 @@ TEST(HTMLDecode, EntitiesInOrderIgnoringCase) {
     for (const Case& c : cases) EXPECT_EQ(HTMLDecode(c.in), c.out) << c.in;
 }
 
-TEST(ParseGroups2, NamesInOrderFirstPrefixesShortened) {
+TEST(groupNamesOf, NamesInOrderFirstPrefixesShortened) {
     const std::vector<GroupEntry> table = {
         {"1", "alt.binaries.x"}, {"2", "alt.binaries.y"}, {"3", "nl.binaries.z"}};
     struct Case {
@@ -37,5 +37,5 @@ TEST(ParseGroups2, NamesInOrderFirstPrefixesShortened) {
         {"||", "Onbekend"},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseGroups2(c.groups, table), c.out) << c.groups;
+    for (const Case& c : cases) EXPECT_EQ(groupNamesOf(c.groups, table), c.out) << c.groups;
 }

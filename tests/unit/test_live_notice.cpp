@@ -36,7 +36,7 @@ void expectClosed(const LiveNotice& n) {
 TEST(LiveNotice, OpensInEightStepsStaysFiveSecondsClosesInEight) {
     LiveNotice n;
     expectClosed(n);
-    ASSERT_TRUE(n.LiveTekst("succes", "Klaar.", true));
+    ASSERT_TRUE(n.showNotice("succes", "Klaar.", true));
     EXPECT_TRUE(n.visible());
     EXPECT_TRUE(n.timer().running);
     EXPECT_EQ(n.timer().interval, LiveNotice::kStepInterval);
@@ -63,17 +63,17 @@ TEST(LiveNotice, OpensInEightStepsStaysFiveSecondsClosesInEight) {
     EXPECT_EQ(n.message(), "Klaar.");
 
     // Closed, the next notice starts from the beginning.
-    n.LiveTekst("warn", "Nog een", true);
+    n.showNotice("warn", "Nog een", true);
     EXPECT_EQ(tickOpen(n), kOpeningTicks);
 }
 
 TEST(LiveNotice, SecondNoticeWhileOpeningReplacesAndStaysFiveSecondsFromFullyOpen) {
     LiveNotice n;
-    n.LiveTekst("download_ok", "eerste", true);
+    n.showNotice("download_ok", "eerste", true);
     n.DrawPanel();
     n.DrawPanel();
     const unsigned starts = n.timer().starts;
-    n.LiveTekst("error", "tweede", true);
+    n.showNotice("error", "tweede", true);
     EXPECT_EQ(n.kind(), "error");
     EXPECT_EQ(n.message(), "tweede");
     EXPECT_EQ(n.width(), 2 * LiveNotice::kStep);  // the movement goes on
@@ -86,10 +86,10 @@ TEST(LiveNotice, SecondNoticeWhileOpeningReplacesAndStaysFiveSecondsFromFullyOpe
 
 TEST(LiveNotice, NoticeWhileShowingRestartsTheFiveSeconds) {
     LiveNotice n;
-    n.LiveTekst("succes", "eerste", true);
+    n.showNotice("succes", "eerste", true);
     tickOpen(n);
     const unsigned starts = n.timer().starts;
-    n.LiveTekst("wlist", "tweede", true);
+    n.showNotice("wlist", "tweede", true);
     EXPECT_EQ(n.state(), LiveNotice::Showing);
     EXPECT_EQ(n.timer().interval, LiveNotice::kShowInterval);
     EXPECT_EQ(n.timer().starts, starts + 1);
@@ -98,12 +98,12 @@ TEST(LiveNotice, NoticeWhileShowingRestartsTheFiveSeconds) {
 
 TEST(LiveNotice, NoticeWhileClosingKeepsClosingWithTheNewText) {
     LiveNotice n;
-    n.LiveTekst("succes", "oud", true);
+    n.showNotice("succes", "oud", true);
     tickOpen(n);
     n.DrawPanel();
     n.DrawPanel();
     ASSERT_EQ(n.state(), LiveNotice::Closing);
-    n.LiveTekst("mail_in", "nieuw", true);
+    n.showNotice("mail_in", "nieuw", true);
     EXPECT_EQ(n.state(), LiveNotice::Closing);
     EXPECT_EQ(n.kind(), "mail_in");
     EXPECT_EQ(n.message(), "nieuw");
@@ -124,7 +124,7 @@ TEST(LiveNotice, SwitchedOffOnlyErrorsShow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + (c.showNotifications ? " on" : " off"));
         LiveNotice n;
-        EXPECT_EQ(n.LiveTekst(c.kind, "tekst", c.showNotifications), c.shown);
+        EXPECT_EQ(n.showNotice(c.kind, "tekst", c.showNotifications), c.shown);
         EXPECT_EQ(n.visible(), c.shown);
         EXPECT_EQ(n.message(), c.shown ? "tekst" : "");
     }
@@ -135,7 +135,7 @@ TEST(LiveNotice, PictureOfAKind) {
 }
 
 TEST(Wistje, TipsInOrderWithTheServiceAddresses) {
-    const auto tips = wistjeTips("http://pzr.example.org:8080");
+    const auto tips = tipTexts("http://pzr.example.org:8080");
     ASSERT_EQ(tips.size(), size_t(kTipCount));
     for (const std::string& tip : tips) EXPECT_TRUE(tip.starts_with(".. ")) << tip;
     EXPECT_TRUE(tips[0].starts_with(".. je de berichten bij een aanmelding kan filteren"));
@@ -157,7 +157,7 @@ TEST(Wistje, IrcServerFromTheServiceHost) {
 }
 
 TEST(Wistje, HeadingCounterAndWrapAround) {
-    WistjeTips t("henk", wistjeTips("http://pzr.example.org"), 0);
+    WistjeTips t("henk", tipTexts("http://pzr.example.org"), 0);
     EXPECT_EQ(t.heading(), "Hoi henk, wist je dat");
     EXPECT_EQ(t.counter(), "Tip 1 / 33");
     t.previous();
@@ -174,7 +174,7 @@ TEST(Wistje, DontShowAgainKeepsItFromStartUpButNotFromTheMenu) {
     std::ofstream(dir / "PZR.pzr") << "[Settings]\nProfile=henk\n";
     Profile profile(dir.path());
     ASSERT_TRUE(profile.load());
-    ASSERT_TRUE(wistjeOpens(false, profile.settings().ShowDidYouKnow));
+    ASSERT_TRUE(tipsOpenAtStart(false, profile.settings().ShowDidYouKnow));
 
     ASSERT_TRUE(closeWistje(profile, false));
     EXPECT_FALSE(std::filesystem::exists(profile.profileFile()));
@@ -183,30 +183,30 @@ TEST(Wistje, DontShowAgainKeepsItFromStartUpButNotFromTheMenu) {
     EXPECT_FALSE(IniFile::load(profile.profileFile()).readBool("Config", "ShowDidYouKnow", true));
     Profile nextStart(dir.path());
     nextStart.load();
-    EXPECT_FALSE(wistjeOpens(false, nextStart.settings().ShowDidYouKnow));
-    EXPECT_TRUE(wistjeOpens(true, nextStart.settings().ShowDidYouKnow));
+    EXPECT_FALSE(tipsOpenAtStart(false, nextStart.settings().ShowDidYouKnow));
+    EXPECT_TRUE(tipsOpenAtStart(true, nextStart.settings().ShowDidYouKnow));
 }
 
 TEST(Hulp, OnlyOpenLinksLeaveAndOnlyForTheWeb) {
     struct Case {
         const char* scheme;
         const char* fragment;
-        HulpLink expected;
+        HelpLink expected;
     };
     const Case cases[] = {
-        {"http", "open", HulpLink::OpenInBrowser},
-        {"HTTPS", " open\t", HulpLink::OpenInBrowser},
-        {"http", "", HulpLink::Stay},
-        {"http", "opener", HulpLink::Stay},
-        {"http", "Open", HulpLink::Stay},
-        {"file", "open", HulpLink::Refuse},
-        {"javascript", "open", HulpLink::Refuse},
+        {"http", "open", HelpLink::OpenInBrowser},
+        {"HTTPS", " open\t", HelpLink::OpenInBrowser},
+        {"http", "", HelpLink::Stay},
+        {"http", "opener", HelpLink::Stay},
+        {"http", "Open", HelpLink::Stay},
+        {"file", "open", HelpLink::Refuse},
+        {"javascript", "open", HelpLink::Refuse},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(hulpLink(c.scheme, c.fragment), c.expected) << c.scheme << "#" << c.fragment;
+        EXPECT_EQ(helpLink(c.scheme, c.fragment), c.expected) << c.scheme << "#" << c.fragment;
 }
 
 TEST(Hulp, PagesOnTheServiceHost) {
-    EXPECT_EQ(hulpPage(), serviceHost() + "/3.8.5/free/about.html");
+    EXPECT_EQ(helpPage(), serviceHost() + "/3.8.5/free/about.html");
     EXPECT_EQ(chatPage("Jan & Piet"), serviceHost() + "/chat/?user=Jan%20%26%20Piet");
 }

@@ -81,14 +81,14 @@ TEST(OpenPost, SecondOpeningReadsTheCacheAndAsksOnlyForComments) {
     OpenFixture f;
     f.add(5);
     f.replies["xml-posts.php"] = details("1");
-    f.post->DownloadPostInfo(5, false);
-    f.post->DownloadPostInfo(5, false);
+    f.post->open(5, false);
+    f.post->open(5, false);
     EXPECT_EQ(f.asked,
               (std::vector<std::string>{"xml-posts.php?&id=5", "xml-dyn.php?id=5&lastcheck=0",
                                         "xml-dyn.php?id=5&lastcheck=700"}));
     EXPECT_EQ(f.pages, 2);
     f.replies["xml-dyn.php"] = "ERROR";  // no comments: the page still shows
-    f.post->DownloadPostInfo(5, false);
+    f.post->open(5, false);
     EXPECT_EQ(f.pages, 3);
     EXPECT_TRUE(f.post->forum().comments.empty());
     EXPECT_EQ(f.post->CurrentStatic().Des, "regel\r\ntwee <b>");  // as sent; the page escapes
@@ -100,15 +100,15 @@ TEST(OpenPost, AudioTracksAreCachedInOrderAndReplacedWhenForced) {
     OpenFixture f;
     f.add(6);
     f.replies["xml-posts.php"] = details("5", 12);
-    f.post->DownloadPostInfo(6, false);
+    f.post->open(6, false);
     ASSERT_EQ(f.post->TrackTitles().size(), 12u);
     EXPECT_EQ(f.post->TrackTitles()[11], "Track 11");
     EXPECT_EQ(f.trackRows(), 12u);
-    f.post->DownloadPostInfo(6, false);  // from the cache, in the same order
+    f.post->open(6, false);  // from the cache, in the same order
     EXPECT_EQ(f.post->TrackTitles()[10], "Track 10");
 
     f.replies["xml-posts.php"] = details("5", 3);
-    f.post->DownloadPostInfo(6, true);
+    f.post->open(6, true);
     EXPECT_EQ(f.post->TrackTitles().size(), 3u);
     EXPECT_EQ(f.trackRows(), 3u);
     EXPECT_EQ(f.asked.back(), "xml-dyn.php?id=6&lastcheck=700&forced=true");
@@ -120,15 +120,15 @@ TEST(OpenPost, OpeningsThatShowNoPage) {
     f.add(8);
     f.replies["xml-posts.php"] = details("1");
     // "na": fetched, not shown
-    EXPECT_EQ(f.post->DownloadPostInfo(7, false), OpenPost::Opening::NoPage);
+    EXPECT_EQ(f.post->open(7, false), OpenPost::Opening::NoPage);
     EXPECT_EQ(f.pages, 0);
     EXPECT_EQ(f.asked.size(), 2u);
 
     f.replies["xml-posts.php"] = "";
-    EXPECT_EQ(f.post->DownloadPostInfo(8, false), OpenPost::Opening::Gone);
+    EXPECT_EQ(f.post->open(8, false), OpenPost::Opening::Gone);
     EXPECT_EQ(f.rebuilt, 1);
     f.replies["xml-posts.php"] = "ERROR";
-    EXPECT_EQ(f.post->DownloadPostInfo(8, false), OpenPost::Opening::Failed);
+    EXPECT_EQ(f.post->open(8, false), OpenPost::Opening::Failed);
     EXPECT_EQ(f.pages, 0);
     EXPECT_EQ(f.asked.size(), 4u);  // no comments asked after either
 
@@ -136,7 +136,7 @@ TEST(OpenPost, OpeningsThatShowNoPage) {
     for (const char* reply : {"niet xml", "<html><body>storing</body></html>", "<Root/>"}) {
         f.replies["xml-posts.php"] = reply;
         f.ui.notices.clear();
-        f.post->DownloadPostInfo(8, false);
+        f.post->open(8, false);
         EXPECT_EQ(f.pages, 0) << reply;
         ASSERT_EQ(f.ui.notices.size(), 1u) << reply;
         EXPECT_EQ(f.ui.notices[0].second, kUnreadableDetails);
@@ -146,7 +146,7 @@ TEST(OpenPost, OpeningsThatShowNoPage) {
     f.tables.StaticPostsDb.close();
     f.asked.clear();
 
-    f.post->DownloadPostInfo(99, false);  // not in the store, nor found by the lookup
+    f.post->open(99, false);  // not in the store, nor found by the lookup
     EXPECT_EQ(f.lookedUp, 1);
     EXPECT_TRUE(f.asked.empty());
     EXPECT_EQ(f.post->CurrentPost().ID, 8);  // nothing of 99 mixed in
@@ -158,8 +158,8 @@ TEST(OpenPost, ASecondOpeningWhileOneWaitsIsIgnored) {
     f.add(5);
     f.add(6);
     f.replies["xml-posts.php"] = details("1");
-    f.whileWaiting = [&] { f.post->DownloadPostInfo(6, false); };
-    f.post->DownloadPostInfo(5, false);
+    f.whileWaiting = [&] { f.post->open(6, false); };
+    f.post->open(5, false);
     EXPECT_EQ(f.post->CurrentPost().ID, 5);
     EXPECT_EQ(f.asked.size(), 2u);
 }
@@ -172,7 +172,7 @@ TEST(OpenPost, ChangedDetailsReopenOnceAndStateUpdatesTheStatus) {
     f.replies["xml-dyn.php"] =
         "<Forum><Item Code=\"4\"><Views>9</Views><Status>-2</Status><Reason>dubbel</Reason>"
         "</Item><Item Code=\"7\"/></Forum>";
-    f.post->DownloadPostInfo(5, false);
+    f.post->open(5, false);
     EXPECT_EQ(f.asked, (std::vector<std::string>{
                            "xml-posts.php?&id=5", "xml-dyn.php?id=5&lastcheck=0",
                            "xml-posts.php?&id=5", "xml-dyn.php?id=5&lastcheck=0&forced=true"}));
@@ -196,8 +196,8 @@ TEST(OpenPost, MakePostWritesThePageAndThePostersCounts) {
     f.replies["xml-dyn.php"] =
         "<Forum><Item Code=\"1\"><MessID>7</MessID><Stamp>100</Stamp><Body>[b]mooi[/b]</Body>"
         "<Author>jan</Author><Edit>0</Edit><Reply>0</Reply></Item></Forum>";
-    ASSERT_EQ(f.post->DownloadPostInfo(5, false), OpenPost::Opening::Shown);
-    ASSERT_TRUE(f.post->MakePost().has_value());
+    ASSERT_EQ(f.post->open(5, false), OpenPost::Opening::Shown);
+    ASSERT_TRUE(f.post->composePage().has_value());
     const std::string page = readFile(f.folder.dir / "cache" / "post.html").value_or("");
     EXPECT_NE(page.find("Mijn & titel"), std::string::npos);
     EXPECT_NE(page.find("<b>mooi</b>"), std::string::npos);
@@ -208,5 +208,5 @@ TEST(OpenPost, MakePostWritesThePageAndThePostersCounts) {
     EXPECT_EQ(counts.readInteger("5", "Forum", -1), 1);
 
     std::filesystem::remove(f.folder.dir / "cache" / "post-header.dat");
-    EXPECT_FALSE(f.post->MakePost().has_value());  // no template: no page
+    EXPECT_FALSE(f.post->composePage().has_value());  // no template: no page
 }

@@ -21,7 +21,7 @@ constexpr char kTemplate[] =
     "<table><!-- DESC -->";
 
 struct Page {
-    Rec_ListNode_Extended post;
+    ListRow post;
     Rec_Static details;
     std::vector<std::string> tracks;
     std::vector<GroupEntry> groups{

@@ -113,24 +113,24 @@ TEST(PostStore, NestedFeedMeSQLRunsEveryStatementOnceInOrder) {
         auto* store = static_cast<PostStore*>(sqlite3_user_data(ctx));
         std::string v = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
         if (v == "A") {
-            store->FeedMeSQL(SqlStatement{"INSERT INTO log (v) VALUES (feed('B'))", {}});
-            store->FeedMeSQL(SqlStatement{"INSERT INTO log (v) VALUES ('C')", {}});
+            store->writeQueued(SqlStatement{"INSERT INTO log (v) VALUES (feed('B'))", {}});
+            store->writeQueued(SqlStatement{"INSERT INTO log (v) VALUES ('C')", {}});
         } else if (v == "B") {
-            store->FeedMeSQL(SqlStatement{"INSERT INTO log (v) VALUES (?)", {std::string("D")}});
+            store->writeQueued(SqlStatement{"INSERT INTO log (v) VALUES (?)", {std::string("D")}});
         }
         sqlite3_result_text(ctx, v.c_str(), -1, SQLITE_TRANSIENT);
     };
     sqlite3_create_function(s.handle(), "feed", 1, SQLITE_UTF8, &s, feed, nullptr, nullptr);
 
-    s.FeedMeSQL(SqlStatement{"INSERT INTO log (v) VALUES (feed('A'))", {}});
+    s.writeQueued(SqlStatement{"INSERT INTO log (v) VALUES (feed('A'))", {}});
     Query q =
         s.query({"SELECT group_concat(v, '') AS n FROM (SELECT v FROM log ORDER BY seq)", {}});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.text("n"), "ABCD");
 
     // After a failing statement the queue is usable again.
-    EXPECT_THROW(s.FeedMeSQL(SqlStatement{"INSERT INTO nowhere VALUES (1)", {}}), StoreError);
-    s.FeedMeSQL(SqlStatement{"INSERT INTO log (v) VALUES ('E')", {}});
+    EXPECT_THROW(s.writeQueued(SqlStatement{"INSERT INTO nowhere VALUES (1)", {}}), StoreError);
+    s.writeQueued(SqlStatement{"INSERT INTO log (v) VALUES ('E')", {}});
     EXPECT_EQ(scalar(s, "SELECT COUNT(*) AS n FROM log"), 5);
 }
 
@@ -138,13 +138,13 @@ TEST(PostStore, TransActionHandlerOpensOneAndCommitsIt) {
     test::TempDir dir;
     PostStore s;
     s.connect(dir / "x.pzrdb");
-    s.TransActionHandler(true);
-    s.TransActionHandler(true);  // already open: no error, still one
+    s.beginTransaction();
+    s.beginTransaction();  // already open: no error, still one
     EXPECT_TRUE(s.inTransaction());
     addPost(s, 1, 1);
-    s.TransActionHandler(false);
+    s.commitTransaction();
     EXPECT_FALSE(s.inTransaction());
-    s.TransActionHandler(false);  // nothing open: nothing happens
+    s.commitTransaction();  // nothing open: nothing happens
     s.disconnect();
     s.connect(dir / "x.pzrdb");
     EXPECT_EQ(scalar(s, "SELECT COUNT(*) AS n FROM PZRPosts"), 1);
@@ -160,13 +160,13 @@ TEST(PostStore, ACommitThatFailsIsAnErrorAndKeepsNothing) {
                             "CREATE TABLE c (pid REFERENCES p(id) DEFERRABLE INITIALLY DEFERRED)"})
         s.exec({sql, {}});
     for (const bool closing : {false, true}) {
-        s.TransActionHandler(true);
+        s.beginTransaction();
         addPost(s, 7, 100);
         s.exec({"INSERT INTO c VALUES (5)", {}});  // no parent: the COMMIT fails
         if (closing)
             EXPECT_THROW(s.disconnect(), StoreError);
         else
-            EXPECT_THROW(s.TransActionHandler(false), StoreError);
+            EXPECT_THROW(s.commitTransaction(), StoreError);
         if (!s.connected()) s.connect(dir / "x.pzrdb");
         EXPECT_FALSE(s.inTransaction());
         EXPECT_EQ(scalar(s, "SELECT COUNT(*) AS n FROM PZRPosts"), 0) << closing;
@@ -228,16 +228,16 @@ TEST(Maintenance, ExtremeStampsInTheProfileDoNotOverflowTheCleanUp) {
 
 TEST(Maintenance, OptimizeCompactsAndWaitsForAnOpenTransaction) {
     StoreFixture f;
-    f.store.TransActionHandler(true);
+    f.store.beginTransaction();
     for (int i = 0; i < 3000; ++i) addPost(f.store, i, 1, std::string(200, 'x'));
-    f.store.TransActionHandler(false);
+    f.store.commitTransaction();
     f.store.exec({"DELETE FROM PZRPosts", {}});
     const auto before = std::filesystem::file_size(f.store.file());
 
-    f.store.TransActionHandler(true);  // an update is writing
+    f.store.beginTransaction();  // an update is writing
     EXPECT_EQ(OptimizeDB(f.store, f.tables, f.profile, f.ui, 5), OptimizeOutcome::Busy);
     EXPECT_TRUE(f.store.inTransaction());
-    f.store.TransActionHandler(false);
+    f.store.commitTransaction();
 
     EXPECT_EQ(OptimizeDB(f.store, f.tables, f.profile, f.ui, 5), OptimizeOutcome::Done);
     EXPECT_LT(std::filesystem::file_size(f.store.file()), before / 4);

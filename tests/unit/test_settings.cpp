@@ -6,8 +6,8 @@
 #include "base/ini.h"
 #include "base/md5.h"
 #include "base/secret.h"
+#include "client/stored_profile.h"
 #include "profile/profile.h"
-#include "client/read_reg.h"
 #include "store/cache_tables.h"
 #include "store/post_store.h"
 #include "support/fake_ui.h"
@@ -137,7 +137,8 @@ TEST(Profile, SaveRegLeavesNoPasswordInTheClear) {
     ASSERT_TRUE(p.load());
     EXPECT_TRUE(p.connection().Password == "clear-pw");  // old files still work
 
-    ASSERT_TRUE(p.SaveReg([](IniFile& ini) { ini.writeInteger("WinStat", "Width", 900); }));
+    ASSERT_TRUE(
+        p.saveRunningValues([](IniFile& ini) { ini.writeInteger("WinStat", "Width", 900); }));
     const std::string text = pf.profileText("alice");
     EXPECT_TRUE(text.find("clear-pw") == std::string::npos);
     EXPECT_TRUE(text.find("proxy-pw") == std::string::npos);
@@ -159,7 +160,7 @@ TEST(Profile, SaveRegStoresTheCatchUpPointOnlyWhenAsked) {
         Profile p(pf.dir.path());
         ASSERT_TRUE(p.load());
         p.settings().Dllist = "|1|2|";
-        ASSERT_TRUE(p.SaveReg());
+        ASSERT_TRUE(p.saveRunningValues());
         IniFile ini = IniFile::load(p.profileFile());
         EXPECT_EQ(ini.readInteger("General", "Cutoff", 0), catchUp ? 1700000000 : 5);
         EXPECT_EQ(ini.readString("Login", "Dllist", ""), "|1|2|");
@@ -202,7 +203,7 @@ TEST(Profile, ReadsAWindows1252ProfileFile) {
     EXPECT_EQ(p.settings().GlobalFilter, "café;xxx");
 }
 
-TEST(ReadReg, ConnectsTheStoreAndPlacesTheNewsgroupFile) {
+TEST(openStoredProfile, ConnectsTheStoreAndPlacesTheNewsgroupFile) {
     ProgramFolder pf;
     pf.select("dave");
     std::filesystem::create_directories(pf.dir / "profiles");
@@ -218,7 +219,7 @@ TEST(ReadReg, ConnectsTheStoreAndPlacesTheNewsgroupFile) {
     PostStore store;
     CacheTables tables;
     test::FakeUi ui;
-    ReadRegResult res = ReadReg(p, store, tables, ui);
+    StoredProfile res = openStoredProfile(p, store, tables, ui);
     EXPECT_TRUE(res.profileLoaded && res.storeConnected && res.groupsReady);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(std::filesystem::exists(p.dataFile(".pzrdb")));
@@ -228,7 +229,7 @@ TEST(ReadReg, ConnectsTheStoreAndPlacesTheNewsgroupFile) {
     EXPECT_EQ(tables.GroupTable[0].name, "alt.binaries.test");
 }
 
-TEST(ReadReg, MissingTemplateAndUnwritableFolderGiveClearMessages) {
+TEST(openStoredProfile, MissingTemplateAndUnwritableFolderGiveClearMessages) {
     {
         ProgramFolder pf;
         pf.select("erin");
@@ -236,7 +237,7 @@ TEST(ReadReg, MissingTemplateAndUnwritableFolderGiveClearMessages) {
         PostStore store;
         CacheTables tables;
         test::FakeUi ui;
-        ReadRegResult res = ReadReg(p, store, tables, ui);
+        StoredProfile res = openStoredProfile(p, store, tables, ui);
         EXPECT_TRUE(res.storeConnected);
         EXPECT_FALSE(res.groupsReady);
         ASSERT_EQ(ui.messages.size(), 1u);
@@ -253,13 +254,13 @@ TEST(ReadReg, MissingTemplateAndUnwritableFolderGiveClearMessages) {
         PostStore store;
         CacheTables tables;
         test::FakeUi ui;
-        ReadRegResult res = ReadReg(p, store, tables, ui);
+        StoredProfile res = openStoredProfile(p, store, tables, ui);
         EXPECT_TRUE(res.profileLoaded);
         EXPECT_FALSE(res.storeConnected);
         ASSERT_GE(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text.rfind(kStoreOpenFailed, 0), 0u);
         std::string error;
-        EXPECT_FALSE(p.SaveReg({}, &error));
+        EXPECT_FALSE(p.saveRunningValues({}, &error));
         EXPECT_FALSE(error.empty());
     }
 }

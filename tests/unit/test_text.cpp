@@ -4,7 +4,7 @@
 
 using namespace pzr;
 
-TEST(S2I, ReadsTheLeadingNumber) {
+TEST(leadingInteger, ReadsTheLeadingNumber) {
     struct Case {
         const char* text;
         int64_t value;
@@ -21,7 +21,7 @@ TEST(S2I, ReadsTheLeadingNumber) {
         {"12 34", 12},
         {"99999999999999999999999", INT64_MAX},
     };
-    for (const auto& c : cases) EXPECT_EQ(S2I(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases) EXPECT_EQ(leadingInteger(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(ParseInteger, AcceptsOnlyWholeNumbers) {
@@ -50,7 +50,7 @@ TEST(Text, CutUtf8StaysWithinFourBytesACharacterForBrokenText) {
         std::string expected;
     } cases[] = {
         {"42" + std::string(200, '\xAC'), 5, "42\xAC\xAC\xAC"},  // stray continuation bytes
-        {"\xE2\x82\xAC\xAC\xAC", 2, "\xE2\x82\xAC\xAC"},      // one too many after a lead
+        {"\xE2\x82\xAC\xAC\xAC", 2, "\xE2\x82\xAC\xAC"},         // one too many after a lead
         {"\xF0\x9F\x98\x80\x80\x80", 1, "\xF0\x9F\x98\x80"},
         {"\xC3", 3, "\xC3"},  // a lead byte at the end
     };

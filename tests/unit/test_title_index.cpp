@@ -17,14 +17,15 @@ namespace {
 
 // Letters that fold differently for ASCII-only LIKE and the index, LIKE wildcards,
 // quotes and spaces.
-const std::vector<std::string> kPieces = {"a", "b", "A", "B", "x", "é", "É", "ß", "%",
+const std::vector<std::string> kPieces = {"a", "b", "A", "B",  "x",  "é",  "É",  "ß",     "%",
                                           "_", " ", "'", "\"", "ab", "AB", "xé", "rivier"};
 
 struct GeneratedStore {
     test::IsolatedHome home;
     test::TempDir dir;
     PostStore store;
-    MenuTree tree = MenuTree::fromProfile(IniFile::parse("[Filter_0]\n[Filter_1]\n[Filter_2]\n[Filter_3]\n"));
+    MenuTree tree =
+        MenuTree::fromProfile(IniFile::parse("[Filter_0]\n[Filter_1]\n[Filter_2]\n[Filter_3]\n"));
     std::mt19937 rng{20261214};
 
     GeneratedStore() {
@@ -34,16 +35,17 @@ struct GeneratedStore {
     size_t below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); }
     std::string text(size_t maxPieces) {
         std::string t;
-        for (size_t i = 0, n = below(maxPieces + 1); i < n; ++i) t += kPieces[below(kPieces.size())];
+        for (size_t i = 0, n = below(maxPieces + 1); i < n; ++i)
+            t += kPieces[below(kPieces.size())];
         return t;
     }
     // Written as an update packet writes: whole rows replaced.
     void write(int64_t id) {
-        store.exec({"REPLACE INTO PZRPosts VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                    {id, std::to_string(int(below(6)) - 2), std::string("f"), text(8),
-                     std::string("p"), std::string("l"), int64_t(1000 + below(50)),
-                     std::string("|1|"), int64_t(below(4)), int64_t(0), int64_t(below(40)),
-                     int64_t(500), std::string("|a0|"), std::string()}});
+        store.exec(
+            {"REPLACE INTO PZRPosts VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+             {id, std::to_string(int(below(6)) - 2), std::string("f"), text(8), std::string("p"),
+              std::string("l"), int64_t(1000 + below(50)), std::string("|1|"), int64_t(below(4)),
+              int64_t(0), int64_t(below(40)), int64_t(500), std::string("|a0|"), std::string()}});
     }
     std::string searchText() {
         if (below(2) == 0) return text(4);
@@ -100,12 +102,14 @@ void expectSameRows(GeneratedStore& g, int searches) {
 
 TEST(TitleIndex, AnswersExactlyAsAScanThroughWritesAndDeletes) {
     GeneratedStore g;
-    g.store.TransActionHandler(true);
+    g.store.beginTransaction();
     for (int64_t id = 1; id <= 1500; ++id) g.write(id);
-    g.store.TransActionHandler(false);
+    g.store.commitTransaction();
     // The trigrams of "rivier", but apart: no match, with the index or without.
-    g.store.exec({"UPDATE PZRPosts SET Title = 'riv vie ier', Status = '0', Stamp = 99999 "
-                  "WHERE ID = 1", {}});
+    g.store.exec(
+        {"UPDATE PZRPosts SET Title = 'riv vie ier', Status = '0', Stamp = 99999 "
+         "WHERE ID = 1",
+         {}});
     std::mt19937 again = g.rng;
     const auto plain = g.ids("rivier", false);
     g.rng = again;
@@ -124,8 +128,8 @@ TEST(TitleIndex, AnswersExactlyAsAScanThroughWritesAndDeletes) {
 
 TEST(TitleIndex, WhereTheIndexCannotAnswerTheScanRuns) {
     const std::pair<const char*, bool> cases[] = {
-        {"%ab%", false}, {"%a_b%", false}, {"%abc%", true}, {"%éé%", false},
-        {"%ééé%", true},  {"%a%bcd%", true}, {"%%%", false}};
+        {"%ab%", false}, {"%a_b%", false},  {"%abc%", true}, {"%éé%", false},
+        {"%ééé%", true}, {"%a%bcd%", true}, {"%%%", false}};
     for (const auto& [pattern, answers] : cases)
         EXPECT_EQ(titleIndexCanAnswer(pattern), answers) << pattern;
 }
@@ -145,7 +149,8 @@ TEST(TitleIndex, StoresStayUsableByAProgramWithoutTheIndex) {
         "FName varchar(64), Title varchar(128), Poster varchar(64), Link varchar(128), "
         "Stamp integer, Groups varchar(64), Cat smallint, SCat smallint, Updated integer, "
         "Rating integer, Tags varchar(96), Tag varchar(60));"
-        "REPLACE INTO PZRPosts VALUES (7,'0','f','Een nieuwe abc titel','p','l',1,'',0,0,99,0,'','');"
+        "REPLACE INTO PZRPosts VALUES (7,'0','f','Een nieuwe abc "
+        "titel','p','l',1,'',0,0,99,0,'','');"
         "DELETE FROM PZRPosts WHERE ID BETWEEN 20 AND 40;"
         "SELECT count(*) FROM PZRPosts;";
     EXPECT_EQ(sqlite3_exec(other, olderWork, nullptr, nullptr, nullptr), SQLITE_OK);

@@ -14,7 +14,7 @@ inline constexpr char kStoreCloseFailed[] =
     "De laatste wijzigingen in de database van dit profiel konden niet worden opgeslagen.";
 
 // What reading the settings left for the window to apply to its widgets.
-struct ReadRegResult {
+struct StoredProfile {
     bool profileLoaded = false;  // false: no user name, everything at its defaults
     bool storeConnected = false;
     bool groupsReady = false;  // the newsgroup file is in place: rebuild lists and tabs
@@ -23,6 +23,7 @@ struct ReadRegResult {
 // Loads the selector and the profile, connects the profile's store, points the cache
 // tables at the profile's files and puts the initial newsgroup file in place. The
 // widget side (column layout, fonts, tray, tabs, group list) is the window's part.
-ReadRegResult ReadReg(Profile& profile, PostStore& store, CacheTables& tables, UiPort& ui);
+StoredProfile openStoredProfile(Profile& profile, PostStore& store, CacheTables& tables,
+                                UiPort& ui);
 
 }  // namespace pzr

@@ -1,4 +1,4 @@
-#include "gui/hulp_window.h"
+#include "gui/help_window.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -20,13 +20,13 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        switch (hulpLinkFor(url)) {
-            case HulpLink::Stay:
+        switch (helpLinkFor(url)) {
+            case HelpLink::Stay:
                 return true;
-            case HulpLink::OpenInBrowser:
+            case HelpLink::OpenInBrowser:
                 QDesktopServices::openUrl(url);
                 return false;
-            case HulpLink::Refuse:
+            case HelpLink::Refuse:
                 return false;
         }
         return false;
@@ -35,11 +35,11 @@ protected:
 
 }  // namespace
 
-HulpLink hulpLinkFor(const QUrl& url) {
-    return hulpLink(url.scheme().toStdString(), url.fragment(QUrl::FullyDecoded).toStdString());
+HelpLink helpLinkFor(const QUrl& url) {
+    return helpLink(url.scheme().toStdString(), url.fragment(QUrl::FullyDecoded).toStdString());
 }
 
-TfrmHulp::TfrmHulp(QWidget* parent)
+HelpWindow::HelpWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       view_(new QWebEngineView(this)) {
     setObjectName("frmHulp");
@@ -51,7 +51,7 @@ TfrmHulp::TfrmHulp(QWidget* parent)
     setFixedSize(760, 560);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    view_->setUrl(QUrl(QString::fromStdString(hulpPage())));
+    view_->setUrl(QUrl(QString::fromStdString(helpPage())));
 }
 
 }  // namespace pzr

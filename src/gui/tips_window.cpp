@@ -1,4 +1,4 @@
-#include "gui/wistje_window.h"
+#include "gui/tips_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,11 +13,11 @@
 
 namespace pzr {
 
-TfrmWistje* TfrmWistje::Wistje(QWidget* mainWindow, Profile& profile, bool forced,
+TipsWindow* TipsWindow::Wistje(QWidget* mainWindow, Profile& profile, bool forced,
                                QAction* versionCheck) {
-    if (!wistjeOpens(forced, profile.settings().ShowDidYouKnow)) return nullptr;
+    if (!tipsOpenAtStart(forced, profile.settings().ShowDidYouKnow)) return nullptr;
     auto* w =
-        new TfrmWistje(mainWindow, profile, int(QRandomGenerator::global()->bounded(kTipCount)));
+        new TipsWindow(mainWindow, profile, int(QRandomGenerator::global()->bounded(kTipCount)));
     if (versionCheck) {
         w->versionCheck_ = versionCheck;
         w->versionCheckWasEnabled_ = versionCheck->isEnabled();
@@ -27,10 +27,10 @@ TfrmWistje* TfrmWistje::Wistje(QWidget* mainWindow, Profile& profile, bool force
     return w;
 }
 
-TfrmWistje::TfrmWistje(QWidget* mainWindow, Profile& profile, int index)
+TipsWindow::TipsWindow(QWidget* mainWindow, Profile& profile, int index)
     : QDialog(mainWindow, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
       profile_(profile),
-      tips_(profile.userName(), wistjeTips(serviceHost()), index),
+      tips_(profile.userName(), tipTexts(serviceHost()), index),
       heading_(new QLabel(this)),
       counter_(new QLabel(this)),
       tip_(new QLabel(this)),
@@ -68,7 +68,7 @@ TfrmWistje::TfrmWistje(QWidget* mainWindow, Profile& profile, int index)
     });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     // Every way out (Sluiten, the title bar, Escape) ends in finished().
-    connect(this, &QDialog::finished, this, &TfrmWistje::closed);
+    connect(this, &QDialog::finished, this, &TipsWindow::closed);
 
     auto* top = new QHBoxLayout;
     top->addWidget(heading_, 1);
@@ -88,18 +88,18 @@ TfrmWistje::TfrmWistje(QWidget* mainWindow, Profile& profile, int index)
     showTip();
 }
 
-TfrmWistje::~TfrmWistje() {
+TipsWindow::~TipsWindow() {
     // Back as it was: an item without a handler yet stays disabled.
     if (versionCheck_) versionCheck_->setEnabled(versionCheckWasEnabled_);
 }
 
-void TfrmWistje::showTip() {
+void TipsWindow::showTip() {
     heading_->setText(QString::fromStdString(tips_.heading()));
     counter_->setText(QString::fromStdString(tips_.counter()));
     tip_->setText(QString::fromStdString(tips_.tip()));
 }
 
-void TfrmWistje::closed() {
+void TipsWindow::closed() {
     // A profile that cannot be written only means the window opens again next time.
     closeWistje(profile_, dontShowAgain_->isChecked());
 }

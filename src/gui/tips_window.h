@@ -13,18 +13,18 @@ namespace pzr {
 class Profile;
 
 // The tips window "Wist je dat ..": not modal, always on top, freed when closed.
-class TfrmWistje : public QDialog {
+class TipsWindow : public QDialog {
     Q_OBJECT
 public:
     // Opens the window over `mainWindow`, unless `forced` is false and ShowDidYouKnow is
     // off (nullptr then). `versionCheck` (the menu entry "Controleer voor nieuwe versie")
     // is disabled while the window is open. `profile` must outlive the window.
-    static TfrmWistje* Wistje(QWidget* mainWindow, Profile& profile, bool forced,
+    static TipsWindow* Wistje(QWidget* mainWindow, Profile& profile, bool forced,
                               QAction* versionCheck = nullptr);
 
     // Shows tip `index` (0..32) first; Wistje draws it at random.
-    TfrmWistje(QWidget* mainWindow, Profile& profile, int index);
-    ~TfrmWistje() override;
+    TipsWindow(QWidget* mainWindow, Profile& profile, int index);
+    ~TipsWindow() override;
 
     const WistjeTips& tips() const { return tips_; }
 

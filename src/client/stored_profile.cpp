@@ -1,4 +1,4 @@
-#include "client/read_reg.h"
+#include "client/stored_profile.h"
 
 #include <system_error>
 
@@ -9,8 +9,9 @@
 
 namespace pzr {
 
-ReadRegResult ReadReg(Profile& profile, PostStore& store, CacheTables& tables, UiPort& ui) {
-    ReadRegResult r;
+StoredProfile openStoredProfile(Profile& profile, PostStore& store, CacheTables& tables,
+                                UiPort& ui) {
+    StoredProfile r;
     try {
         store.disconnect();
     } catch (const StoreError& e) {
