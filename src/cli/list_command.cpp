@@ -141,7 +141,7 @@ int runList(const std::filesystem::path& home, const std::vector<std::string>& a
     try {
         if (auto error = choose(browser, view, *parsed)) {
             printLine(stderr, *error);
-            return 2;
+            return 1;
         }
     } catch (const StoreError& e) {
         if (parsed->sql) printQuery(browser.lastQuery());

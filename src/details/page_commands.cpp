@@ -255,7 +255,7 @@ std::string commandHint(std::string_view address) {
 PageCommands::PageCommands(OpenPost& post, Watchlist& watchlist, Browser& browser,
                            RequestLayer& requests, Profile& profile, const CacheTables& tables,
                            UiPort& ui, Activity& activity, PageFeatures features)
-    : features(std::move(features)),
+    : features_(std::move(features)),
       post_(post),
       watchlist_(watchlist),
       browser_(browser),
@@ -299,13 +299,13 @@ bool PageCommands::runCommand(const std::string& c) {
         };
     };
     auto editor = [&](const std::string&) {
-        features.commentEditor ? features.commentEditor(c) : later("Reageren");
+        features_.commentEditor ? features_.commentEditor(c) : later("Reageren");
     };
     auto kudosOverview = [&](const std::string&) {
-        features.kudosOverview ? features.kudosOverview() : later("Het kudos-overzicht");
+        features_.kudosOverview ? features_.kudosOverview() : later("Het kudos-overzicht");
     };
     auto parDialog = [&](int mode) {
-        features.parDialog ? features.parDialog(mode) : later("Een PAR-aanvraag");
+        features_.parDialog ? features_.parDialog(mode) : later("Een PAR-aanvraag");
     };
     auto page = [this](int number) {
         post_.ForumPage = number;
@@ -318,7 +318,7 @@ bool PageCommands::runCommand(const std::string& c) {
         {Cmd::FirstTab, once([&](auto&) { page(0); })},
         {Cmd::PrevTab, once([&](auto&) { page(post_.ForumPage - 1); })},
         {Cmd::Autotag, once([&](const std::string& tag) {
-             features.autotag ? features.autotag(tag) : later("Een automatisch tag-filter");
+             features_.autotag ? features_.autotag(tag) : later("Een automatisch tag-filter");
          })},
         {Cmd::SetForumFilter, once([&](const std::string& d) {
              post_.ForumFilter = digit(d);
@@ -327,7 +327,7 @@ bool PageCommands::runCommand(const std::string& c) {
         {Cmd::NextTab, once([&](auto&) { page(post_.ForumPage + 1); })},
         {Cmd::LastTab, once([&](auto&) { page(-1); })},
         {Cmd::Warn, once([&](const std::string& messId) {
-             features.warnModerator ? features.warnModerator(messId) : later("Een modje sturen");
+             features_.warnModerator ? features_.warnModerator(messId) : later("Een modje sturen");
          })},
         {Cmd::MoveToFolder, once([&](const std::string& a) {
              watchlist_.moveToFolder(digit(a), std::string_view(a).substr(1));
@@ -375,20 +375,21 @@ bool PageCommands::runCommand(const std::string& c) {
          })},
         {Cmd::ForumPost, once(editor)},
         {Cmd::Kudos,
-         once([&](auto&) { features.giveKudos ? features.giveKudos() : later("Kudos geven"); })},
+         once([&](auto&) { features_.giveKudos ? features_.giveKudos() : later("Kudos geven"); })},
         {Cmd::Info, once([&](const std::string& member) {
-             features.showProfile ? features.showProfile(member) : later("Het gebruikersprofiel");
+             features_.showProfile ? features_.showProfile(member) : later("Het gebruikersprofiel");
          })},
         {Cmd::Mail, once([&](const std::string& member) {
-             features.writeMail ? features.writeMail(member) : later("PZR mail");
+             features_.writeMail ? features_.writeMail(member) : later("PZR mail");
          })},
         {Cmd::Add, once(toggle)},
         {Cmd::Remove, once(toggle)},
         {Cmd::OwnEdit, once([&](const std::string& postId) {
-             features.editOwnPost ? features.editOwnPost(postId) : later("Je spot bewerken");
+             features_.editOwnPost ? features_.editOwnPost(postId) : later("Je spot bewerken");
          })},
         {Cmd::OwnRemove, once([&](const std::string& postId) {
-             features.removeOwnPost ? features.removeOwnPost(postId) : later("Je spot verwijderen");
+             features_.removeOwnPost ? features_.removeOwnPost(postId)
+                                     : later("Je spot verwijderen");
          })},
         {Cmd::OwnUpdate, [&](const std::string& postId) { return updateOwnPost(postId); }},
         {Cmd::Zoom, once([&](const std::string& group) { browser_.zoomToGroup(group); })},
@@ -490,10 +491,10 @@ bool PageCommands::updateOwnPost(const std::string& postId) {
     if (!reply) return false;
     if (startsWith(*reply, "KUDOS")) {
         const int kudos = int(leadingInteger(reply->substr(5, 2)));
-        features.receivedKudos ? features.receivedKudos(kudos, postId)
-                               : later("Het venster met ontvangen kudos");
+        features_.receivedKudos ? features_.receivedKudos(kudos, postId)
+                                : later("Het venster met ontvangen kudos");
     }
-    features.showOwnPosts ? features.showOwnPosts() : later("MyPZR");
+    features_.showOwnPosts ? features_.showOwnPosts() : later("MyPZR");
     return true;
 }
 

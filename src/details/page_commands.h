@@ -77,7 +77,7 @@ private:
     void deleteComment(const std::string& messId);
     bool updateOwnPost(const std::string& postId);
 
-    PageFeatures features;
+    PageFeatures features_;
     OpenPost& post_;
     Watchlist& watchlist_;
     Browser& browser_;

@@ -75,8 +75,9 @@ TEST_F(CliList, QueryWithItsValues) {
 }
 
 TEST_F(CliList, UnknownChoicesAndArguments) {
-    EXPECT_EQ(run({"--node", "Beeld"}).first, 2);  // no filters: no category nodes
-    EXPECT_EQ(run({"--group", kAllGroups}).first, 2);
+    // Understood, but not there (no filters: no category nodes): not done, with the reason.
+    EXPECT_EQ(run({"--node", "Beeld"}), (std::pair<int, std::vector<std::string>>{1, {}}));
+    EXPECT_EQ(run({"--group", kAllGroups}).first, 1);
     EXPECT_EQ(run({"--node", "Overzicht", "--new"}).first, 64);
     EXPECT_EQ(run({"--bogus"}).first, 64);
 }
