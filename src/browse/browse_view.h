@@ -68,6 +68,9 @@ public:
     virtual void showWatchlistFolders(const std::array<int, 5>& counts, int current) {}
     // The watchlist marks of the rows shown changed.
     virtual void watchlistMarksChanged() {}
+    // The order within a category (`SortMode`) and the sort direction chosen with it
+    // (descending when `reversed`): the rows are sorted so from the next list on.
+    virtual void showSortMode(int mode, bool reversed) {}
 };
 
 // Both, for a program without a window and for tests.

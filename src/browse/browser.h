@@ -119,6 +119,8 @@ public:
     void openWatchlist();
     // The watchlist view of the current folder, with its folder counts.
     void showWatchlist();
+    // A sort mode chosen on a page: the list view sorts by it from the next list on.
+    void chooseSortMode(int mode, bool reversed) { list_->showSortMode(mode, reversed); }
     // The watchlist changed: the watchlist view shown again, or the marks of another list
     // redrawn.
     void watchlistChanged() {

@@ -430,6 +430,7 @@ void PageCommands::setSortMode(int mode) {
     sortReversed_ = mode == sortMode_ ? !sortReversed_ : false;
     sortMode_ = mode;
     profile_.set(&Settings::SortMode, mode);
+    browser_.chooseSortMode(mode, sortReversed_);
 }
 
 bool PageCommands::confirm(const char* question, bool warning, bool yesNo) {

@@ -179,6 +179,15 @@ void PostListPart::onClicked(const QModelIndex& index, bool doubleClick) {
     if (col == kColL && !r->Link.empty()) client_.ui().openUrl(r->Link);
 }
 
+void PostListPart::showSortMode(int mode, bool reversed) {
+    model_->sortMode = mode;
+    SortState sort = model_->sortState();
+    sort.descending = reversed;
+    model_->setSortState(sort);
+    PZRList_->header()->setSortIndicator(sort.column,
+                                         reversed ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
 void PostListPart::sortBy(int column) {
     model_->sortByColumn(column);
     PZRList_->header()->setSortIndicator(

@@ -29,6 +29,7 @@ public:
     void showOverviewPage(uint32_t headerColour) override;
     void showWatchlistFolders(const std::array<int, 5>& counts, int current) override;
     void watchlistMarksChanged() override;
+    void showSortMode(int mode, bool reversed) override;
 
     PostListModel& model() { return *model_; }
     WatchlistPart& watchlistBar() { return *watchlistBar_; }

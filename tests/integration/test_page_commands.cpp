@@ -8,6 +8,7 @@
 #include "details/page_commands.h"
 #include "devserver/sqlite_rows.h"
 #include "support/devserver_process.h"
+#include "support/fake_browse_view.h"
 #include "support/fake_ui.h"
 #include "support/profile_folder.h"
 
@@ -463,4 +464,17 @@ TEST(PageCommandText, HintsAndCommandsOfAddresses) {
     EXPECT_EQ(commandOf("a#  dllist  "), "dllist");
     EXPECT_EQ(commandOf("#" + std::string(150, 'a')).size(), 100u);
     EXPECT_EQ(commandOf("http://example.org/"), "http://example.org/");
+}
+
+// A sort mode chosen on the page reaches the list at once, kept in the profile; the same
+// mode again turns the direction round, another mode starts it over.
+TEST_F(Online, ASortModeFromThePageReachesTheListAtOnce) {
+    test::FakeBrowseView view;
+    client->browser().attachView(view);
+    for (const char* command : {"#sortmode2", "#sortmode2", "#dsortmode2", "#nb_sort3"})
+        run(command);
+    EXPECT_EQ(view.sortModes,
+              (std::vector<std::pair<int, bool>>{{2, false}, {2, true}, {2, false}, {3, false}}));
+    EXPECT_EQ(client->profile().settings().SortMode, 3);
+    client->browser().attachViews(nullptr, nullptr);
 }

@@ -42,6 +42,8 @@ public:
         shownFolder = current;
     }
     void showOverviewPage(uint32_t) override { shownFolder = -1; }
+    void showSortMode(int mode, bool reversed) override { sortModes.emplace_back(mode, reversed); }
+    std::vector<std::pair<int, bool>> sortModes;
     void showTree(const MenuTree&) override { selected = -1; }
     void selectNode(int node) override { selected = node; }
     void showGroups(const std::vector<std::string>& items) override { groups = items; }
