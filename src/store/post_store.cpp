@@ -383,6 +383,13 @@ void PostStore::ensureStatistics() {
     }
 }
 
+void PostStore::setBulkWriting(bool on) {
+    if (!db_) return;
+    // 32 MiB while writing; SQLite's default (2 MiB) otherwise.
+    sqlite3_exec(db_, on ? "PRAGMA cache_size = -32768" : "PRAGMA cache_size = -2000", nullptr,
+                 nullptr, nullptr);
+}
+
 void PostStore::refreshStatistics() {
     try {
         exec({"ANALYZE PZRPosts", {}});

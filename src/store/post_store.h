@@ -128,6 +128,11 @@ public:
     void ensureStatistics();
     void refreshStatistics();
 
+    // Writing in bulk (an update): a larger page cache while it lasts. An update writes
+    // into every index of the post table at once; with the small default cache the same
+    // pages are read back from the file again and again. Failures only cost speed.
+    void setBulkWriting(bool on);
+
     // Held by an update worker while it writes through writeQueued.
     std::mutex& updateLock() { return updateLock_; }
 

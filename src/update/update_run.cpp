@@ -217,6 +217,7 @@ void UpdateRun::DownloadChunks(const std::string& chunks, const std::string& big
     maximum_ = int64_t(ordinary_.size() + big_.size());
     loading_ = LoadingState{kDownloadingSpots, "", maximum_, 0, 0};
     show();
+    store_.setBulkWriting(true);
     store_.beginTransaction();
     StartThread();
 }
@@ -384,6 +385,7 @@ void UpdateRun::finish(bool selectFirstNode) {
 
 void UpdateRun::end() {
     phase_ = Phase::Idle;
+    store_.setBulkWriting(false);
     listLock_.reset();  // whichever way it ended (a refused login too)
     finished();
 }
