@@ -24,6 +24,12 @@
 namespace pzr {
 namespace {
 
+// The loading window goes however the work ends.
+struct HideLoading {
+    UiPort& ui;
+    ~HideLoading() { ui.hideLoading(); }
+};
+
 // Short fields keep at most their length, as the cache does.
 void setShort(std::string& field, std::string_view value, size_t max) {
     field = cutUtf8(value, max);
@@ -83,10 +89,7 @@ OpenPost::OpenPost(PostStore& store, CacheTables& tables, Profile& profile, UiPo
 OpenPost::Opening OpenPost::open(int32_t id, bool refresh) {
     if (activity_.postBusy) return Opening::Skipped;
     BusyFlag busy(activity_.postBusy);
-    struct HideLoading {
-        UiPort& ui;
-        ~HideLoading() { ui.hideLoading(); }
-    } hideLoading{ui_};
+    const HideLoading hideLoading{ui_};
     return loadAndShow(id, refresh);
 }
 
@@ -265,10 +268,7 @@ std::optional<ComposedPage> OpenPost::composePage(const std::string& jumpTarget)
     const Settings& settings = profile_.settings();
     if (settings.ViewProgress)
         ui_.showLoading({"Aanmaken van informatie", "Samenvoegen van gegevens", 100, 75, 0});
-    struct Hide {
-        UiPort& ui;
-        ~Hide() { ui.hideLoading(); }
-    } hide{ui_};
+    const HideLoading hideLoading{ui_};
     const std::filesystem::path cache = profile_.programDir() / "cache";
     const auto templ =
         readFile(cache / (currentPost_.Status == "4" ? "a-header.dat" : "post-header.dat"));
