@@ -140,21 +140,29 @@ void BaselinePreparedReplace(benchmark::State& state) {
 }
 
 // The update's path: inflate, parse and write every packet, all in one transaction.
-void ApplyPackets(benchmark::State& state) {
+void applyAllPackets(pzr::PostStore& store) {
+    store.beginTransaction();
+    {
+        pzr::PacketWriter writer(store);
+        for (const std::string& p : packets()) writer.applyPacket(p);
+    }
+    store.commitTransaction();
+}
+
+// Times `timed` after `before`, each on a fresh store.
+template <typename Before, typename Timed>
+void onFreshStores(benchmark::State& state, Before before, Timed timed) {
     packets();
     for (auto _ : state) {
         state.PauseTiming();
         auto file = freshFile("packets.db");
         pzr::PostStore store;
         store.connect(file);
+        before(store);
         state.ResumeTiming();
-        store.beginTransaction();
-        {
-            pzr::PacketWriter writer(store);
-            for (const std::string& p : packets()) writer.applyPacket(p);
-        }
-        store.commitTransaction();
+        timed(store);
         state.PauseTiming();
+        store.stopTitleCatchUp();
         store.disconnect();
         std::filesystem::remove(file);
         state.ResumeTiming();
@@ -162,8 +170,26 @@ void ApplyPackets(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPosts);
 }
 
+void ApplyPackets(benchmark::State& state) {
+    onFreshStores(
+        state, [](pzr::PostStore&) {}, applyAllPackets);
+}
+
+// What the first title search after that update waits for when it comes before the
+// catch-up has run: every new title into the title index.
+void TitleIndexAfterUpdate(benchmark::State& state) {
+    onFreshStores(
+        state,
+        [](pzr::PostStore& store) {
+            applyAllPackets(store);
+            store.stopTitleCatchUp();
+        },
+        [](pzr::PostStore& store) { store.syncTitleIndex(); });
+}
+
 }  // namespace
 
 BENCHMARK(BaselinePreparedReplace)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(ApplyPackets)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(TitleIndexAfterUpdate)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_MAIN();

@@ -14,6 +14,10 @@
 #include "watchlist/watchlist.h"
 
 namespace pzr {
+namespace {
+// Title changes a search takes into the index itself (some tens of milliseconds).
+constexpr int64_t kTitleChangesTakenAtSearch = 20000;
+}  // namespace
 
 Browser::Browser(Profile& profile, PostStore& store, const CacheTables& tables,
                  Watchlist& watchlist, UiPort& ui, Activity& activity, Links links)
@@ -222,7 +226,10 @@ void Browser::showBuiltRows(uint32_t headerColour) {
 bool Browser::titleIndexReady() {
     if (!store_.hasTitleIndex() || trim(nav_->searchText()).empty()) return false;
     try {
-        store_.syncTitleIndex();  // clean-up or another program may have changed titles
+        // A few changes are taken in at once; after a big update the catch-up is on its
+        // way, and reading every title is quicker than waiting for it.
+        if (store_.pendingTitleChanges() > kTitleChangesTakenAtSearch) return false;
+        store_.syncTitleIndex();
         return true;
     } catch (const StoreError&) {
         return false;  // the search reads every title instead

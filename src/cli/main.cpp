@@ -1,4 +1,5 @@
 // pzr-cli: the client's core from a terminal, for scripts, cron and tests.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -48,6 +49,21 @@ int runUpdate(const std::filesystem::path& home) {
         std::printf(", ratings %s (%lld)", s.ratingsOk ? "bijgewerkt" : "mislukt",
                     static_cast<long long>(s.ratingEntries));
     std::printf(".\n");
+    // The window takes new titles into the search index while the member looks around;
+    // a script's next command would find it behind, so it is done before the end.
+    if (const int64_t pending = client.store().pendingTitleChanges(); pending > 0) {
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            client.store().syncTitleIndex();
+            std::printf(
+                "Zoekindex bijgewerkt in %lld ms.\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - start)
+                                           .count()));
+        } catch (const StoreError& e) {
+            printLine(stderr, std::string("Zoekindex niet bijgewerkt: ") + e.what());
+        }
+    }
     if (!s.packetFailed.empty()) {
         printLine(stderr, "Pakketje " + s.packetFailed +
                               " kon niet worden opgehaald; probeer het later opnieuw.");

@@ -1,5 +1,6 @@
 #include "store/post_store.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/text.h"
@@ -21,9 +22,8 @@ constexpr const char* kSchemaSql =
 // The title index: trigram substrings of every title, so a title search need not read
 // every post. It reads the titles from PZRPosts (no second copy). The triggers note every
 // change of a title in PZRTitlesPending, whoever writes the file (this version or another);
-// the notes go into the index in one statement when a transaction ends, which is many
-// times faster than one index change per row. A program that does not know the index
-// reads and writes the store as before.
+// the notes go into the index later, many at a time, off the update's path. A program that
+// does not know the index reads and writes the store as before.
 constexpr const char* kTitleIndexSql =
     // Triggers left by a dropped index would stop every write: they go first.
     "DROP TRIGGER IF EXISTS PZRTitlesBeforeInsert; DROP TRIGGER IF EXISTS PZRTitlesAfterInsert;"
@@ -46,11 +46,23 @@ constexpr const char* kTitleIndexSql =
     "INSERT INTO PZRTitlesPending (ID, Title, Op) VALUES (new.ID, new.Title, 1); END;"
     "INSERT INTO PZRTitles(PZRTitles) VALUES ('rebuild');";
 
-// The noted title changes into the index, in the order they were made.
+// The notes up to Seq ?1 into the index. Per post only the net change counts: out goes
+// the title its first note takes out (the one in the index), in goes the title its last
+// note puts in (the one it has now). In post order the index adds them in one run; in
+// the order they were made it starts a new piece at every lower post number, and a
+// million notes took minutes instead of seconds.
 constexpr const char* kTitleSyncSql =
     "INSERT INTO PZRTitles(PZRTitles, rowid, Title) "
-    "SELECT CASE Op WHEN 0 THEN 'delete' END, ID, Title FROM PZRTitlesPending ORDER BY Seq;"
-    "DELETE FROM PZRTitlesPending;";
+    "SELECT CASE Op WHEN 0 THEN 'delete' END, ID, Title FROM PZRTitlesPending "
+    "WHERE Seq <= ?1 AND ("
+    "(Op = 0 AND Seq IN (SELECT min(Seq) FROM PZRTitlesPending WHERE Seq <= ?1 GROUP BY ID)) OR "
+    "(Op = 1 AND Seq IN (SELECT max(Seq) FROM PZRTitlesPending WHERE Seq <= ?1 GROUP BY ID))) "
+    "ORDER BY ID, Op";
+constexpr const char* kTitleSyncDoneSql = "DELETE FROM PZRTitlesPending WHERE Seq <= ?1";
+
+// Notes taken into the index in one transaction: a few hundred milliseconds of work, so
+// another writer of the file waits no longer than that.
+constexpr int64_t kTitleSyncStep = 20000;
 
 bool hasTable(sqlite3* db, const char* name) {
     sqlite3_stmt* s = nullptr;
@@ -71,6 +83,57 @@ bool ensureTitleIndex(sqlite3* db) {
     sqlite3_exec(db, ok ? "RELEASE titleindex" : "ROLLBACK TO titleindex; RELEASE titleindex",
                  nullptr, nullptr, nullptr);
     return ok;
+}
+
+int64_t singleInteger(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) return 0;
+    const int64_t n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+    sqlite3_finalize(s);
+    return n;
+}
+
+bool runWithLimit(sqlite3* db, const char* sql, int64_t upTo) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) return false;
+    sqlite3_bind_int64(s, 1, upTo);
+    const int rc = sqlite3_step(s);
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE;
+}
+
+// The oldest notes (one step's worth) into the index, inside the caller's transaction.
+// False when that failed (the reason in the connection's error).
+bool syncTitleStep(sqlite3* db, bool* more) {
+    const int64_t first = singleInteger(db, "SELECT min(Seq) FROM PZRTitlesPending");
+    const int64_t last = singleInteger(db, "SELECT max(Seq) FROM PZRTitlesPending");
+    *more = false;
+    if (last == 0) return true;
+    const int64_t upTo = std::min(last, first + kTitleSyncStep - 1);
+    if (!runWithLimit(db, kTitleSyncSql, upTo) || !runWithLimit(db, kTitleSyncDoneSql, upTo))
+        return false;
+    *more = upTo < last;
+    return true;
+}
+
+// Steps in transactions of their own, until nothing is pending, `stop` is set or a step
+// fails (another writer held the file too long: the notes wait for the next time).
+void catchUpTitles(const std::filesystem::path& file, const std::atomic<bool>& stop) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+        for (bool more = true; more && !stop;) {
+            if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) break;
+            if (!syncTitleStep(db, &more) ||
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                break;
+            }
+        }
+    }
+    sqlite3_close(db);
 }
 
 struct Finalizer {
@@ -163,7 +226,7 @@ void PostStore::connect(const std::filesystem::path& dbFile) {
     db_ = db;
     file_ = dbFile;
     titleIndex_ = ensureTitleIndex(db);
-    syncTitleIndex();  // what another program wrote since
+    startTitleCatchUp();  // what another program (or an earlier run) left
 }
 
 void PostStore::optimizeTitleIndex() {
@@ -173,24 +236,43 @@ void PostStore::optimizeTitleIndex() {
 }
 
 void PostStore::syncTitleIndex() {
+    stopTitleCatchUp();
     if (!titleIndex_) return;
-    // Outside a transaction the two statements must not be parted.
+    // Outside a transaction every step is one of its own, taken before the notes are read.
     const bool own = !inTransaction();
-    if (own && sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail("zoekindex bijwerken");
-    char* err = nullptr;
-    int rc = sqlite3_exec(db_, kTitleSyncSql, nullptr, nullptr, &err);
-    std::string why = err ? err : "";
-    sqlite3_free(err);
-    if (own && rc == SQLITE_OK &&
-        (rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
-        why = sqlite3_errmsg(db_);
-    if (own && rc != SQLITE_OK && inTransaction())
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) throw StoreError("zoekindex bijwerken: " + why);
+    for (bool more = true; more;) {
+        if (own && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail("zoekindex bijwerken");
+        const bool ok = syncTitleStep(db_, &more);
+        std::string why = sqlite3_errmsg(db_);
+        if (own && ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            continue;
+        if (own && ok) why = sqlite3_errmsg(db_);
+        if (own && inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!ok || own) throw StoreError("zoekindex bijwerken: " + why);
+    }
+}
+
+int64_t PostStore::pendingTitleChanges() {
+    if (!hasTitleIndex()) return 0;
+    const int64_t first = singleInteger(db_, "SELECT min(Seq) FROM PZRTitlesPending");
+    return first == 0 ? 0 : singleInteger(db_, "SELECT max(Seq) FROM PZRTitlesPending") - first + 1;
+}
+
+void PostStore::startTitleCatchUp() {
+    if (catchUp_.joinable() || pendingTitleChanges() == 0) return;
+    stopCatchUp_ = false;
+    catchUp_ = std::thread(catchUpTitles, file_, std::cref(stopCatchUp_));
+}
+
+void PostStore::stopTitleCatchUp() {
+    if (!catchUp_.joinable()) return;
+    stopCatchUp_ = true;  // it ends after the step it is in
+    catchUp_.join();
 }
 
 void PostStore::disconnect() {
+    stopTitleCatchUp();
     if (!db_) return;
     // Writes still open are kept, or said to be lost: never dropped in silence.
     std::string lost;
@@ -326,19 +408,21 @@ void PostStore::drain(const SqlStatement* st) {
 }
 
 void PostStore::beginTransaction() {
-    if (db_ && !inTransaction()) exec({"BEGIN DEFERRED TRANSACTION", {}});
+    if (!db_ || inTransaction()) return;
+    stopTitleCatchUp();  // it would hold the file while this transaction waits
+    exec({"BEGIN DEFERRED TRANSACTION", {}});
 }
 
 void PostStore::commitTransaction() {
     if (!db_ || !inTransaction()) return;
     try {
-        syncTitleIndex();
         exec({"COMMIT", {}});
     } catch (const StoreError&) {
         // Nothing of it is kept, and no transaction stays open behind the error.
         if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    startTitleCatchUp();
 }
 
 bool PostStore::inTransaction() const {

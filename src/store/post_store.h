@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -109,16 +111,22 @@ public:
     void writeQueued(const SqlStatement& st);
     void writeQueued();  // runs what is queued
 
-    // The title changes noted since into the title index; a commit does it by itself.
-    // The index may be read only after this (it would name posts deleted since).
+    // The title changes noted since into the title index, here and now (after ending
+    // the catch-up). The index may be read only after this: it would miss new titles.
     void syncTitleIndex();
+    // About how many title changes wait for the index (an upper bound).
+    int64_t pendingTitleChanges();
+    // Takes the noted title changes into the index on another thread, through a
+    // connection of its own, a step at a time; started after every commit and at
+    // connecting, ended (after its step) by a transaction, a sync or disconnecting.
+    void startTitleCatchUp();
+    void stopTitleCatchUp();
     // Merges the title index into as few pieces as it can (smaller and faster).
     void optimizeTitleIndex();
 
     // A deferred transaction, unless one is open.
     void beginTransaction();
-    // Commits the open one (the title index synced first), if any; a failed commit throws
-    // and leaves no transaction open.
+    // Commits the open one, if any; a failed commit throws and leaves no transaction open.
     void commitTransaction();
     bool inTransaction() const;
 
@@ -149,6 +157,8 @@ private:
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
     bool titleIndex_ = false;
+    std::thread catchUp_;
+    std::atomic<bool> stopCatchUp_ = false;
     std::mutex updateLock_;
     std::mutex queueMutex_;
     std::deque<SqlStatement> queue_;

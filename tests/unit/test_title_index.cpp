@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include "base/ini.h"
 #include "browse/list_query.h"
@@ -124,6 +126,29 @@ TEST(TitleIndex, AnswersExactlyAsAScanThroughWritesAndDeletes) {
     g.store.optimizeTitleIndex();  // "Optimaliseer PZR" merges it
     EXPECT_EQ(g.indexCheck(), "ok");
     expectSameRows(g, 50);
+}
+
+// An update notes more changes than one step of the catch-up takes, a post changing
+// several times on both sides of a step's end; the index takes them in after the commit,
+// on its own thread, or at once when a search cannot wait.
+TEST(TitleIndex, TakesInABigUpdateAfterTheCommit) {
+    for (const bool waitForTheCatchUp : {true, false}) {
+        GeneratedStore g;
+        for (int64_t id = 1; id <= 500; ++id) g.write(id);
+        g.store.syncTitleIndex();
+        g.store.beginTransaction();
+        for (int i = 0; i < 45000; ++i) g.write(1 + int64_t(g.below(3000)));
+        g.store.exec({"DELETE FROM PZRPosts WHERE Updated BETWEEN 10 AND 12", {}});
+        EXPECT_GT(g.store.pendingTitleChanges(), 45000);
+        g.store.commitTransaction();
+        if (waitForTheCatchUp) {
+            for (int i = 0; i < 1000 && g.store.pendingTitleChanges() > 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_EQ(g.store.pendingTitleChanges(), 0);
+        }
+        EXPECT_EQ(g.indexCheck(), "ok");
+        expectSameRows(g, 150);
+    }
 }
 
 TEST(TitleIndex, WhereTheIndexCannotAnswerTheScanRuns) {
