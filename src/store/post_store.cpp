@@ -24,6 +24,20 @@ constexpr const char* kSchemaSql =
 // change of a title in PZRTitlesPending, whoever writes the file (this version or another);
 // the notes go into the index later, many at a time, off the update's path. A program that
 // does not know the index reads and writes the store as before.
+#define TITLE_TRIGGERS                                                                     \
+    /* A REPLACE deletes the old row without delete triggers: its title is noted first. */ \
+    "CREATE TRIGGER IF NOT EXISTS PZRTitlesBeforeInsert BEFORE INSERT ON PZRPosts BEGIN "  \
+    "INSERT INTO PZRTitlesPending (ID, Title, Op) SELECT ID, Title, 0 FROM PZRPosts "      \
+    "WHERE ID = new.ID; END;"                                                              \
+    "CREATE TRIGGER IF NOT EXISTS PZRTitlesAfterInsert AFTER INSERT ON PZRPosts BEGIN "    \
+    "INSERT INTO PZRTitlesPending (ID, Title, Op) VALUES (new.ID, new.Title, 1); END;"     \
+    "CREATE TRIGGER IF NOT EXISTS PZRTitlesAfterDelete AFTER DELETE ON PZRPosts BEGIN "    \
+    "INSERT INTO PZRTitlesPending (ID, Title, Op) VALUES (old.ID, old.Title, 0); END;"     \
+    "CREATE TRIGGER IF NOT EXISTS PZRTitlesAfterUpdate AFTER UPDATE OF ID, Title ON "      \
+    "PZRPosts BEGIN "                                                                      \
+    "INSERT INTO PZRTitlesPending (ID, Title, Op) VALUES (old.ID, old.Title, 0); "         \
+    "INSERT INTO PZRTitlesPending (ID, Title, Op) VALUES (new.ID, new.Title, 1); END;"
+
 constexpr const char* kTitleIndexSql =
     // Triggers left by a dropped index would stop every write: they go first.
     "DROP TRIGGER IF EXISTS PZRTitlesBeforeInsert; DROP TRIGGER IF EXISTS PZRTitlesAfterInsert;"
@@ -32,19 +46,8 @@ constexpr const char* kTitleIndexSql =
     "CREATE VIRTUAL TABLE PZRTitles USING fts5(Title, tokenize='trigram', "
     "content='PZRPosts', content_rowid='ID', detail='none');"
     // Op 0 takes the words of a title out of the index, 1 puts them in.
-    "CREATE TABLE PZRTitlesPending (Seq INTEGER PRIMARY KEY, ID INTEGER, Title TEXT, Op INTEGER);"
-    // A REPLACE deletes the old row without delete triggers: its title is noted first.
-    "CREATE TRIGGER PZRTitlesBeforeInsert BEFORE INSERT ON PZRPosts BEGIN "
-    "INSERT INTO PZRTitlesPending (ID, Title, Op) SELECT ID, Title, 0 FROM PZRPosts "
-    "WHERE ID = new.ID; END;"
-    "CREATE TRIGGER PZRTitlesAfterInsert AFTER INSERT ON PZRPosts BEGIN "
-    "INSERT INTO PZRTitlesPending (ID, Title, Op) VALUES (new.ID, new.Title, 1); END;"
-    "CREATE TRIGGER PZRTitlesAfterDelete AFTER DELETE ON PZRPosts BEGIN "
-    "INSERT INTO PZRTitlesPending (ID, Title, Op) VALUES (old.ID, old.Title, 0); END;"
-    "CREATE TRIGGER PZRTitlesAfterUpdate AFTER UPDATE OF ID, Title ON PZRPosts BEGIN "
-    "INSERT INTO PZRTitlesPending (ID, Title, Op) VALUES (old.ID, old.Title, 0); "
-    "INSERT INTO PZRTitlesPending (ID, Title, Op) VALUES (new.ID, new.Title, 1); END;"
-    "INSERT INTO PZRTitles(PZRTitles) VALUES ('rebuild');";
+    "CREATE TABLE PZRTitlesPending (Seq INTEGER PRIMARY KEY, ID INTEGER, Title TEXT, Op "
+    "INTEGER);" TITLE_TRIGGERS "INSERT INTO PZRTitles(PZRTitles) VALUES ('rebuild');";
 
 // The notes up to Seq ?1 into the index. Per post only the net change counts: out goes
 // the title its first note takes out (the one in the index), in goes the title its last
@@ -64,7 +67,19 @@ constexpr const char* kTitleSyncDoneSql = "DELETE FROM PZRTitlesPending WHERE Se
 // another writer of the file waits no longer than that.
 constexpr int64_t kTitleSyncStep = 20000;
 
-bool hasTable(sqlite3* db, const char* name) {
+// Filling an empty store: the secondary indexes and the title notes of inserts go for the
+// transaction, and come back before its commit, built once from the sorted rows. Writing
+// a million rows into them one at a time reads and writes the same pages over and over.
+constexpr const char* kBulkLoadBeginSql =
+    "DROP INDEX IF EXISTS statusindex; DROP INDEX IF EXISTS updatedindex;"
+    "DROP INDEX IF EXISTS tagindex;";
+constexpr const char* kBulkLoadTitlesSql =
+    "DROP TRIGGER IF EXISTS PZRTitlesBeforeInsert; DROP TRIGGER IF EXISTS PZRTitlesAfterInsert;";
+constexpr const char* kBulkLoadTitlesEndSql =
+    "INSERT INTO PZRTitlesPending (ID, Title, Op) SELECT ID, Title, 1 FROM "
+    "PZRPosts;" TITLE_TRIGGERS;
+
+bool inSchema(sqlite3* db, const char* name) {
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?", -1, &s, nullptr);
     sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
@@ -76,7 +91,7 @@ bool hasTable(sqlite3* db, const char* name) {
 // Adds the title index to a store without one, in one transaction; false when this
 // SQLite cannot (then title searches read every title, as before).
 bool ensureTitleIndex(sqlite3* db) {
-    if (hasTable(db, "PZRTitles") && hasTable(db, "PZRTitlesPending")) return true;
+    if (inSchema(db, "PZRTitles") && inSchema(db, "PZRTitlesPending")) return true;
     if (sqlite3_exec(db, "SAVEPOINT titleindex", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
     const bool ok = sqlite3_exec(db, kTitleIndexSql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -416,10 +431,11 @@ void PostStore::beginTransaction() {
 void PostStore::commitTransaction() {
     if (!db_ || !inTransaction()) return;
     try {
+        endBulkLoad();
         exec({"COMMIT", {}});
     } catch (const StoreError&) {
         // Nothing of it is kept, and no transaction stays open behind the error.
-        if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        rollbackTransaction();
         throw;
     }
     startTitleCatchUp();
@@ -472,6 +488,33 @@ void PostStore::setBulkWriting(bool on) {
     // 32 MiB while writing; SQLite's default (2 MiB) otherwise.
     sqlite3_exec(db_, on ? "PRAGMA cache_size = -32768" : "PRAGMA cache_size = -2000", nullptr,
                  nullptr, nullptr);
+    if (on && inTransaction() && !bulkLoad_ &&
+        singleInteger(db_, "SELECT count(*) FROM (SELECT 1 FROM PZRPosts LIMIT 1)") == 0) {
+        script(kBulkLoadBeginSql);
+        if (titleIndex_) script(kBulkLoadTitlesSql);
+        bulkLoad_ = true;
+    }
+}
+
+void PostStore::endBulkLoad() {
+    if (!bulkLoad_) return;
+    bulkLoad_ = false;
+    script(kSchemaSql);
+    // Unless a rollback brought the triggers back (their notes are there then).
+    if (titleIndex_ && !inSchema(db_, "PZRTitlesAfterInsert")) script(kBulkLoadTitlesEndSql);
+}
+
+void PostStore::script(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) == SQLITE_OK) return;
+    const std::string why = err ? err : sqlite3_errmsg(db_);
+    sqlite3_free(err);
+    throw StoreError("SQL-fout: " + why);
+}
+
+void PostStore::rollbackTransaction() {
+    bulkLoad_ = false;
+    if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void PostStore::refreshStatistics() {

@@ -126,7 +126,8 @@ public:
 
     // A deferred transaction, unless one is open.
     void beginTransaction();
-    // Commits the open one, if any; a failed commit throws and leaves no transaction open.
+    // Commits the open one, if any (indexes left out by bulk writing are built first); a
+    // failed commit throws and leaves no transaction open.
     void commitTransaction();
     bool inTransaction() const;
 
@@ -138,8 +139,12 @@ public:
 
     // Writing in bulk (an update): a larger page cache while it lasts. An update writes
     // into every index of the post table at once; with the small default cache the same
-    // pages are read back from the file again and again. Failures only cost speed.
+    // pages are read back from the file again and again. Turned on inside the update's
+    // transaction into an empty store, the secondary indexes are built once, before the
+    // commit, from all rows. Failures of the cache size only cost speed.
     void setBulkWriting(bool on);
+    // Undoes the open transaction, if any.
+    void rollbackTransaction();
 
     // Held by an update worker while it writes through writeQueued.
     std::mutex& updateLock() { return updateLock_; }
@@ -156,7 +161,11 @@ private:
 
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
+    void endBulkLoad();
+    void script(const char* sql);  // statements without values, in order
+
     bool titleIndex_ = false;
+    bool bulkLoad_ = false;
     std::thread catchUp_;
     std::atomic<bool> stopCatchUp_ = false;
     std::mutex updateLock_;

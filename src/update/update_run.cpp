@@ -217,8 +217,8 @@ void UpdateRun::DownloadChunks(const std::string& chunks, const std::string& big
     maximum_ = int64_t(ordinary_.size() + big_.size());
     loading_ = LoadingState{kDownloadingSpots, "", maximum_, 0, 0};
     show();
-    store_.setBulkWriting(true);
     store_.beginTransaction();
+    store_.setBulkWriting(true);
     StartThread();
 }
 
@@ -332,10 +332,7 @@ void UpdateRun::commitPackets() {
         store_.commitTransaction();
     } catch (const StoreError& e) {
         // Nothing of this update was kept: neither may LastCheck move on.
-        try {
-            store_.exec({"ROLLBACK", {}});
-        } catch (const StoreError&) {
-        }
+        store_.rollbackTransaction();
         s.LastCheck = readSettings(IniFile::load(profile_.profileFile())).LastCheck;
         ui_.showNotice("error", std::string("Opslaan van de update is mislukt: ") + e.what());
         return;

@@ -151,6 +151,50 @@ TEST(TitleIndex, TakesInABigUpdateAfterTheCommit) {
     }
 }
 
+// The first update into an empty store leaves the secondary indexes and the title notes
+// out while it writes; whichever way its transaction ends, the store has them all again.
+TEST(TitleIndex, FillingAnEmptyStoreInBulkKeepsEveryIndex) {
+    auto schemaItems = [](PostStore& store) {
+        Query q =
+            store.query({"SELECT name FROM sqlite_master WHERE type IN ('index', "
+                         "'trigger') AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                         {}});
+        std::vector<std::string> names;
+        while (q.next()) names.push_back(q.text("name"));
+        return names;
+    };
+    GeneratedStore g;
+    const auto whole = schemaItems(g.store);
+    ASSERT_EQ(whole.size(), 7u);  // three indexes, four triggers
+
+    g.store.beginTransaction();
+    g.store.setBulkWriting(true);
+    EXPECT_LT(schemaItems(g.store).size(), whole.size());
+    for (int64_t id = 1; id <= 200; ++id) g.write(id);
+    g.store.rollbackTransaction();  // a failed update
+    g.store.setBulkWriting(false);
+    EXPECT_EQ(schemaItems(g.store), whole);
+
+    g.store.beginTransaction();
+    g.store.setBulkWriting(true);
+    for (int64_t id = 3000; id >= 1; --id) g.write(id);  // out of order, and replaced
+    for (int i = 0; i < 500; ++i) g.write(1 + int64_t(g.below(3000)));
+    g.store.commitTransaction();
+    g.store.setBulkWriting(false);
+    EXPECT_EQ(schemaItems(g.store), whole);
+    EXPECT_EQ(g.indexCheck(), "ok");
+    expectSameRows(g, 100);
+
+    // Into a store with posts, nothing is left out.
+    g.store.beginTransaction();
+    g.store.setBulkWriting(true);
+    EXPECT_EQ(schemaItems(g.store), whole);
+    g.write(5000);
+    g.store.commitTransaction();
+    g.store.setBulkWriting(false);
+    EXPECT_EQ(g.indexCheck(), "ok");
+}
+
 TEST(TitleIndex, WhereTheIndexCannotAnswerTheScanRuns) {
     const std::pair<const char*, bool> cases[] = {
         {"%ab%", false}, {"%a_b%", false},  {"%abc%", true}, {"%éé%", false},
