@@ -189,7 +189,8 @@ void Browser::BuildList(const std::string& listKey, const std::string& subKey,
             store_.ensureStatistics();
             statisticsFor_ = store_.file();
         }
-        PopulateList(lastQuery_);
+        if (!q.titleWords.empty()) walkNewestFirst(q.titleWords, listKey, subKey, filters);
+        if (rows_.empty()) PopulateList(lastQuery_);
     } catch (...) {
         nav_->setTreeEnabled(true);
         throw;
@@ -221,6 +222,20 @@ void Browser::showBuiltRows(uint32_t headerColour) {
         listEnabled_ = true;
     list_->showRows(rows_, listEnabled_);
     list_->showOverviewPage(headerColour);
+}
+
+void Browser::walkNewestFirst(const std::string& titleWords, const std::string& listKey,
+                              const std::string& subKey, ListFilters filters) {
+    filters.updatedFrom = commonTextBound(store_, titleWords);
+    if (filters.updatedFrom == 0) return;
+    filters.titleIndex = false;
+    ListQuery walk =
+        composeListQuery(listKey, subKey, "", nav_->searchText(), filters, tree_, selected_);
+    PopulateList(walk.statement);
+    if (rows_.size() >= size_t(std::clamp(filters.MaxPostsN, 0, 2000)))
+        lastQuery_ = std::move(walk.statement);
+    else
+        rows_.clear();
 }
 
 bool Browser::titleIndexReady() {

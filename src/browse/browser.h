@@ -151,6 +151,10 @@ private:
     void newOnlyOff();
     // A title search may use the title index: it is there and brought up to date.
     bool titleIndexReady();
+    // A page of a common search text from the newest posts, when they hold a whole page
+    // of it (else rows_ stays empty: the index answers).
+    void walkNewestFirst(const std::string& titleWords, const std::string& listKey,
+                         const std::string& subKey, ListFilters filters);
     // The rows just read, shown: category header rows when sorted by "Cat", the
     // no-results row for none.
     void showBuiltRows(uint32_t headerColour);

@@ -1,8 +1,8 @@
 #include "browse/filters.h"
 
-#include "browse/categories.h"
 #include "base/ini.h"
 #include "base/text.h"
+#include "browse/categories.h"
 #include "profile/settings.h"
 
 namespace pzr {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/text.h"
 #include "browse/filters.h"
 #include "browse/menu_tree.h"
-#include "base/text.h"
 #include "profile/settings.h"
 
 namespace pzr {
@@ -152,13 +152,17 @@ ListQuery composeListQuery(std::string_view listKey, std::string_view subKey, st
     if (!search.text.empty()) {
         const std::string pattern = "%" + search.text + "%";
         conds.push_back(like("Title", pattern));
-        // The index finds candidates (a superset: it folds case beyond ASCII); the plain
-        // LIKE above keeps exactly the rows a scan would.
-        if (f.titleIndex && titleIndexCanAnswer(pattern)) {
-            conds.push_back({"ID IN (SELECT rowid FROM PZRTitles WHERE Title LIKE ?)", {pattern}});
+        // The index finds candidates (a superset: it folds case beyond ASCII and does not
+        // see the order of the pieces); the plain LIKE above keeps exactly the rows a scan
+        // would.
+        if (std::string words = titleIndexQuery(pattern); f.titleIndex && !words.empty()) {
+            conds.push_back(
+                {"ID IN (SELECT rowid FROM PZRTitles WHERE PZRTitles MATCH ?)", {words}});
+            q.titleWords = std::move(words);
             narrowed = true;
         }
     }
+    if (f.updatedFrom > 0) conds.push_back(compare("Updated", ">=", f.updatedFrom));
     if (key.category != 'X') conds.push_back({"Cat = ?", {categoryValue(key.category)}});
 
     std::vector<SqlCondition> alternatives;
@@ -190,15 +194,47 @@ ListQuery composeListQuery(std::string_view listKey, std::string_view subKey, st
     return q;
 }
 
-bool titleIndexCanAnswer(std::string_view pattern) {
-    int run = 0;
-    for (unsigned char c : pattern) {
+std::string titleIndexQuery(std::string_view pattern) {
+    std::vector<std::string> words;
+    std::vector<size_t> starts;  // of the characters since the last wildcard
+    for (size_t i = 0; i <= pattern.size(); ++i) {
+        const unsigned char c = i < pattern.size() ? pattern[i] : '%';
+        if ((c & 0xC0) == 0x80) continue;  // inside a character
+        if (starts.size() >= 3) {
+            const size_t from = starts[starts.size() - 3];
+            words.emplace_back(pattern.substr(from, i - from));
+        }
         if (c == '%' || c == '_')
-            run = 0;
-        else if ((c & 0xC0) != 0x80 && ++run >= 3)  // counts characters, not bytes
-            return true;
+            starts.clear();
+        else
+            starts.push_back(i);
     }
-    return false;
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    std::string query;
+    for (const std::string& w : words) {
+        query += query.empty() ? "\"" : " AND \"";
+        for (char c : w) query += c == '"' ? std::string("\"\"") : std::string(1, c);
+        query += '"';
+    }
+    return query;
+}
+
+bool titleIndexCanAnswer(std::string_view pattern) {
+    return !titleIndexQuery(pattern).empty();
+}
+
+int64_t commonTextBound(PostStore& store, const std::string& titleWords,
+                        const CommonTextWalk& walk) {
+    Query many =
+        store.query({"SELECT count(*) AS n FROM (SELECT rowid FROM PZRTitles WHERE "
+                     "PZRTitles MATCH ? LIMIT ?)",
+                     {titleWords, walk.manyMatches}});
+    if (!many.next() || many.integer("n") < walk.manyMatches) return 0;
+    Query newest =
+        store.query({"SELECT Updated FROM PZRPosts ORDER BY Updated DESC LIMIT 1 OFFSET ?",
+                     {walk.newestPosts - 1}});
+    return newest.next() ? std::max<int64_t>(newest.integer("Updated"), 1) : 0;
 }
 
 SqlStatement newPostCountQuery(const MenuTree& tree, int node, const ListFilters& f) {

@@ -51,6 +51,7 @@ struct ListFilters {
     std::string GlobalFilter;
     int MaxPostsN = 500;
     bool titleIndex = false;  // the store's title index is there and up to date
+    int64_t updatedFrom = 0;  // when set, only posts updated since (the newest ones)
 
     static ListFilters from(const Settings& s);
 };
@@ -59,6 +60,7 @@ struct ListQuery {
     SqlStatement statement;
     std::string header;
     int32_t searchNumber = 0;
+    std::string titleWords;  // what the title index was asked, when it was
 };
 
 // The header and the query of a list: search box, list key, sub key, filters and the
@@ -67,9 +69,26 @@ ListQuery composeListQuery(std::string_view listKey, std::string_view subKey, st
                            std::string_view searchBox, const ListFilters& filters,
                            const MenuTree& tree, int selected);
 
-// Whether the title index can answer a LIKE pattern: it needs three characters in a
-// row that are not wildcards.
+// What the title index is asked for a LIKE pattern: every three characters in a row
+// that are not wildcards, each a word of the index, all of them required. Empty when the
+// pattern has no three such characters: the index cannot answer it.
+std::string titleIndexQuery(std::string_view pattern);
 bool titleIndexCanAnswer(std::string_view pattern);
+
+// A search text in many titles is common: the newest posts are likely to hold a page of
+// it, found sooner by reading them newest first than by fetching every post the index
+// names. Reading `newestPosts` costs about as much as fetching `manyMatches`.
+struct CommonTextWalk {
+    int64_t manyMatches = 20000;
+    int64_t newestPosts = 30000;
+};
+// For a common text (`titleWords` from the title index, which must be up to date): the
+// Updated of the oldest of the newest posts, from which a list reads them (its
+// `updatedFrom`). When that list fills a whole page, any post not in it was updated
+// earlier and would come after the page: its rows are the whole query's. 0 for a rarer
+// text, or a store smaller than the walk: the index answers.
+int64_t commonTextBound(PostStore& store, const std::string& titleWords,
+                        const CommonTextWalk& walk = {});
 
 // The new-post count of a tree node, read from column "n".
 SqlStatement newPostCountQuery(const MenuTree& tree, int node, const ListFilters& filters);

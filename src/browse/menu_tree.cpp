@@ -1,8 +1,8 @@
 #include "browse/menu_tree.h"
 
+#include "base/ini.h"
 #include "browse/categories.h"
 #include "browse/filters.h"
-#include "base/ini.h"
 
 namespace pzr {
 

@@ -13,12 +13,12 @@
 namespace pzr {
 
 const char kListUsage[] =
-    "       pzr-cli [--home MAP] list [--node NAAM | --group NAAM | --search TEKST | --new] "
-    "[--sql]\n"
+    "       pzr-cli [--home MAP] list [--node NAAM [--search TEKST] | --search TEKST | "
+    "--group NAAM | --new] [--sql]\n"
     "  --node NAAM     een knoop van de boom: \"Overzicht\" (standaard), \"Beeld\", \"Beeld > "
     "DivX\"\n"
+    "  --search TEKST  zoeken met \"doorzoek lokaal\" (in de gekozen knoop)\n"
     "  --group NAAM    een nieuwsgroep uit de groepenlijst\n"
-    "  --search TEKST  zoeken met \"doorzoek lokaal\"\n"
     "  --new           de knop \"Nieuw\"\n"
     "  --sql           toon de query en de waarden in plaats van de lijst\n";
 
@@ -27,6 +27,7 @@ namespace {
 struct ListArgs {
     enum class Kind { Node, Group, Search, New } kind = Kind::Node;
     std::string value = "Overzicht";
+    std::string node;  // chosen before a search
     bool sql = false;
 };
 
@@ -39,18 +40,24 @@ std::optional<ListArgs> parseArgs(const std::vector<std::string>& args) {
             a.sql = true;
             continue;
         }
+        if (arg == "--node" && a.node.empty() && i + 1 < args.size()) {
+            a.node = args[++i];  // alone, or with --search
+            continue;
+        }
         if (arg == "--new") {
             a.kind = ListArgs::Kind::New;
-        } else if ((arg == "--node" || arg == "--group" || arg == "--search") &&
-                   i + 1 < args.size()) {
-            a.kind = arg == "--node"    ? ListArgs::Kind::Node
-                     : arg == "--group" ? ListArgs::Kind::Group
-                                        : ListArgs::Kind::Search;
+        } else if ((arg == "--group" || arg == "--search") && i + 1 < args.size()) {
+            a.kind = arg == "--group" ? ListArgs::Kind::Group : ListArgs::Kind::Search;
             a.value = args[++i];
         } else {
             return std::nullopt;
         }
         if (++selections > 1) return std::nullopt;
+    }
+    if (!a.node.empty() && selections == 0) a.value = a.node;
+    if (!a.node.empty() && a.kind != ListArgs::Kind::Search) {
+        if (selections > 0) return std::nullopt;  // a node goes with a search only
+        a.node.clear();
     }
     return a;
 }
@@ -96,15 +103,18 @@ void printQuery(const SqlStatement& st) {
         printLine(stdout, "?" + std::to_string(i + 1) + " = " + sqlLiteral(st.params[i]));
 }
 
+std::optional<std::string> selectNode(Browser& browser, const std::string& name) {
+    const auto node = browser.tree().find(name);
+    if (!node) return "Geen knoop \"" + name + "\" in de boom.";
+    browser.clickNode(*node);
+    return std::nullopt;
+}
+
 // Chooses the list as the window would; an error text when the choice names nothing.
 std::optional<std::string> choose(Browser& browser, HeadlessBrowseView& view, const ListArgs& a) {
     switch (a.kind) {
-        case ListArgs::Kind::Node: {
-            const auto node = browser.tree().find(a.value);
-            if (!node) return "Geen knoop \"" + a.value + "\" in de boom.";
-            browser.clickNode(*node);
-            return std::nullopt;
-        }
+        case ListArgs::Kind::Node:
+            return selectNode(browser, a.value);
         case ListArgs::Kind::Group: {
             const auto items = browser.refreshGroupList();
             if (std::find(items.begin(), items.end(), a.value) == items.end() ||
@@ -113,6 +123,8 @@ std::optional<std::string> choose(Browser& browser, HeadlessBrowseView& view, co
             return std::nullopt;
         }
         case ListArgs::Kind::Search:
+            if (!a.node.empty())
+                if (auto error = selectNode(browser, a.node)) return error;
             view.search = a.value;
             browser.searchLocal();
             return std::nullopt;

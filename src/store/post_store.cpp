@@ -453,6 +453,13 @@ namespace {
 // stops at the limit. Statistics gathered on a much smaller table mislead it the same
 // way. ANALYZE of the post table takes a few tens of milliseconds.
 
+// Below this many pages (16 MB) the posts are counted.
+constexpr int64_t kCountedPages = 4096;
+
+int64_t pagesInUse(sqlite3* db) {
+    return singleInteger(db, "PRAGMA page_count") - singleInteger(db, "PRAGMA freelist_count");
+}
+
 int64_t count(PostStore& store, const char* sql) {
     Query q = store.query({sql, {}});
     return q.next() ? q.integer("n") : 0;
@@ -474,13 +481,29 @@ int64_t analysedRows(PostStore& store) {
 void PostStore::ensureStatistics() {
     try {
         const int64_t analysed = analysedRows(*this);
+        // Counting the posts reads a whole index (tens of milliseconds at a million): a
+        // big store is measured by its pages in use, against those at the last analysis.
+        const int64_t pages = pagesInUse(db_);
+        if (analysed >= 0 && pages > kCountedPages) {
+            const int64_t then = singleInteger(db_, "SELECT Pages FROM PZRAnalysedPages");
+            if (then > 0 && pages <= 2 * then && 2 * pages >= then) return;
+        }
         const int64_t rows = count(*this, "SELECT COUNT(*) AS n FROM PZRPosts");
         // An empty table gives no statistics: nothing to learn yet.
         if (rows > 0 && (analysed < 0 || rows > 2 * analysed || 2 * rows < analysed))
-            exec({"ANALYZE PZRPosts", {}});
+            refreshStatistics();
+        else if (analysed >= 0 && pages > kCountedPages)
+            notePages(pages);  // a store from before the pages were noted
     } catch (const StoreError&) {
         // Only the speed of the list depends on it.
     }
+}
+
+void PostStore::notePages(int64_t pages) {
+    script(
+        "CREATE TABLE IF NOT EXISTS PZRAnalysedPages (Pages INTEGER); "
+        "DELETE FROM PZRAnalysedPages;");
+    exec({"INSERT INTO PZRAnalysedPages VALUES (?)", {pages}});
 }
 
 void PostStore::setBulkWriting(bool on) {
@@ -520,6 +543,7 @@ void PostStore::rollbackTransaction() {
 void PostStore::refreshStatistics() {
     try {
         exec({"ANALYZE PZRPosts", {}});
+        notePages(pagesInUse(db_));
     } catch (const StoreError&) {
     }
 }

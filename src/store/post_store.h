@@ -132,8 +132,9 @@ public:
     bool inTransaction() const;
 
     // Planner statistics of the post table, which the list queries need to walk the
-    // Updated index: gathered when missing or when the table changed size twofold, and
-    // again after an update wrote in bulk. Failures only cost speed and are ignored.
+    // Updated index: gathered when missing or when the table changed size twofold (a big
+    // store: when its pages in use did), and again after an update wrote in bulk. Failures only
+    // cost speed and are ignored.
     void ensureStatistics();
     void refreshStatistics();
 
@@ -162,7 +163,8 @@ private:
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
     void endBulkLoad();
-    void script(const char* sql);  // statements without values, in order
+    void notePages(int64_t pages);  // the size the statistics were gathered at
+    void script(const char* sql);   // statements without values, in order
 
     bool titleIndex_ = false;
     bool bulkLoad_ = false;

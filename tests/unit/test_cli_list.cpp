@@ -69,9 +69,9 @@ TEST_F(CliList, QueryWithItsValues) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "SELECT * FROM PZRPosts WHERE Status IN (0,1,2,3,-1) AND Title LIKE ? "
-                         "AND ID IN (SELECT rowid FROM PZRTitles WHERE Title LIKE ?) "
+                         "AND ID IN (SELECT rowid FROM PZRTitles WHERE PZRTitles MATCH ?) "
                          "ORDER BY +Updated DESC, ID DESC LIMIT 0,?",
-                         "?1 = '%IT''S%'", "?2 = '%IT''S%'", "?3 = 500"}));
+                         "?1 = '%IT''S%'", "?2 = '\"IT''\" AND \"T''S\"'", "?3 = 500"}));
 }
 
 TEST_F(CliList, UnknownChoicesAndArguments) {
@@ -79,6 +79,11 @@ TEST_F(CliList, UnknownChoicesAndArguments) {
     EXPECT_EQ(run({"--node", "Beeld"}), (std::pair<int, std::vector<std::string>>{1, {}}));
     EXPECT_EQ(run({"--group", kAllGroups}).first, 1);
     EXPECT_EQ(run({"--node", "Overzicht", "--new"}).first, 64);
+    EXPECT_EQ(run({"--node", "Overzicht", "--group", kAllGroups}).first, 64);
+    EXPECT_EQ(run({"--search", "x", "--node", "Beeld"}).first, 1);
+    // A search in a node, as with a node selected in the window.
+    EXPECT_EQ(run({"--search", "geen", "--node", "Overzicht"}).second,
+              (std::vector<std::string>{"Gevonden resultaten voor \"GEEN\"", kNoResultsTitle}));
     EXPECT_EQ(run({"--bogus"}).first, 64);
 }
 

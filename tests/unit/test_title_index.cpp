@@ -66,18 +66,37 @@ struct GeneratedStore {
             if (below(2) && c >= 'a' && c <= 'z') c = char(c - 32);
         return piece;
     }
-    std::vector<int64_t> ids(const std::string& box, bool withIndex) {
+    enum class Path { Scan, Index, NewestFirst };
+    std::vector<int64_t> ids(const std::string& box, Path path) {
         ListFilters f;
         f.showDeleted = below(2) == 0;
         f.MaxPostsN = 30;  // cut inside runs of equal Updated
-        f.titleIndex = withIndex;
-        if (withIndex) store.syncTitleIndex();
+        f.titleIndex = path != Path::Scan;
+        if (f.titleIndex) store.syncTitleIndex();
         const ListQuery lq = composeListQuery("X", "", "h", box, f, tree, MenuTree::kOverview);
+        if (path == Path::NewestFirst && !lq.titleWords.empty()) {
+            // As the list does it for a common text, with limits this store reaches.
+            f.updatedFrom =
+                commonTextBound(store, lq.titleWords, {.manyMatches = 40, .newestPosts = 200});
+            f.titleIndex = false;
+            if (f.updatedFrom > 0) {
+                ++newestFirstTried;
+                auto rows = run(composeListQuery("X", "", "h", box, f, tree, MenuTree::kOverview));
+                if (rows.size() == size_t(f.MaxPostsN)) {
+                    ++newestFirstUsed;
+                    return rows;
+                }
+            }
+        }
+        return run(lq);
+    }
+    std::vector<int64_t> run(const ListQuery& lq) {
         std::vector<int64_t> out;
         Query q = store.query(lq.statement);
         while (q.next()) out.push_back(q.integer("ID"));
         return out;
     }
+    int newestFirstTried = 0, newestFirstUsed = 0;
     std::string indexCheck() {
         store.syncTitleIndex();
         char* err = nullptr;
@@ -91,12 +110,16 @@ struct GeneratedStore {
 };
 
 void expectSameRows(GeneratedStore& g, int searches) {
+    using Path = GeneratedStore::Path;
     for (int i = 0; i < searches; ++i) {
         const std::string box = g.searchText();
-        std::mt19937 again = g.rng;  // both runs draw the same filters
-        const auto plain = g.ids(box, false);
-        g.rng = again;
-        ASSERT_EQ(g.ids(box, true), plain) << "search text: [" << box << "]";
+        std::mt19937 again = g.rng;  // every run draws the same filters
+        const auto plain = g.ids(box, Path::Scan);
+        for (Path path : {Path::Index, Path::NewestFirst}) {
+            g.rng = again;
+            ASSERT_EQ(g.ids(box, path), plain)
+                << "search text: [" << box << "], path " << int(path);
+        }
     }
 }
 
@@ -113,10 +136,13 @@ TEST(TitleIndex, AnswersExactlyAsAScanThroughWritesAndDeletes) {
          "WHERE ID = 1",
          {}});
     std::mt19937 again = g.rng;
-    const auto plain = g.ids("rivier", false);
+    const auto plain = g.ids("rivier", GeneratedStore::Path::Scan);
     g.rng = again;
-    EXPECT_EQ(g.ids("rivier", true), plain);
+    EXPECT_EQ(g.ids("rivier", GeneratedStore::Path::Index), plain);
     expectSameRows(g, 300);
+    // Common texts took the newest posts, and some of them found a page there.
+    EXPECT_GT(g.newestFirstUsed, 3);
+    EXPECT_GT(g.newestFirstTried, g.newestFirstUsed);
 
     // Packets replace rows with new titles, clean-up deletes old ones.
     for (int i = 0; i < 400; ++i) g.write(1 + int64_t(g.below(2000)));
@@ -195,12 +221,23 @@ TEST(TitleIndex, FillingAnEmptyStoreInBulkKeepsEveryIndex) {
     EXPECT_EQ(g.indexCheck(), "ok");
 }
 
-TEST(TitleIndex, WhereTheIndexCannotAnswerTheScanRuns) {
-    const std::pair<const char*, bool> cases[] = {
-        {"%ab%", false}, {"%a_b%", false},  {"%abc%", true}, {"%éé%", false},
-        {"%ééé%", true}, {"%a%bcd%", true}, {"%%%", false}};
-    for (const auto& [pattern, answers] : cases)
-        EXPECT_EQ(titleIndexCanAnswer(pattern), answers) << pattern;
+TEST(TitleIndex, WhatTheIndexIsAskedForAPattern) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"%ab%", ""},
+        {"%a_b%", ""},
+        {"%%%", ""},
+        {"%éé%", ""},
+        {"%abc%", "\"abc\""},
+        {"%ééé%", "\"ééé\""},
+        {"%a%bcd%", "\"bcd\""},
+        {"%ABAB%", "\"ABA\" AND \"BAB\""},
+        {"%ABA_XABA%", "\"ABA\" AND \"XAB\""},  // each word once
+        {"%A\"B C%", "\"\"\"B \" AND \"A\"\"B\" AND \"B C\""},
+    };
+    for (const auto& [pattern, query] : cases) {
+        EXPECT_EQ(titleIndexQuery(pattern), query) << pattern;
+        EXPECT_EQ(titleIndexCanAnswer(pattern), *query != 0) << pattern;
+    }
 }
 
 // Another program (an older client without the index) writes the same file: the index
@@ -230,6 +267,6 @@ TEST(TitleIndex, StoresStayUsableByAProgramWithoutTheIndex) {
     g.store.connect(file);
     ASSERT_TRUE(g.store.hasTitleIndex());
     EXPECT_EQ(g.indexCheck(), "ok");
-    EXPECT_EQ(g.ids("NIEUWE ABC", true), std::vector<int64_t>{7});
+    EXPECT_EQ(g.ids("NIEUWE ABC", GeneratedStore::Path::Index), std::vector<int64_t>{7});
     expectSameRows(g, 100);
 }
