@@ -226,7 +226,11 @@ void Browser::showBuiltRows(uint32_t headerColour) {
 
 void Browser::walkNewestFirst(const std::string& titleWords, const std::string& listKey,
                               const std::string& subKey, ListFilters filters) {
-    filters.updatedFrom = commonTextBound(store_, titleWords);
+    const int64_t posts = store_.analysedPosts();
+    if (posts < 0) return;  // no statistics: the index answers
+    filters.updatedFrom =
+        commonTextBound(store_, titleWords,
+                        CommonTextWalk::forStore(posts, std::clamp(filters.MaxPostsN, 0, 2000)));
     if (filters.updatedFrom == 0) return;
     filters.titleIndex = false;
     ListQuery walk =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "base/text.h"
 #include "browse/filters.h"
@@ -222,6 +223,12 @@ std::string titleIndexQuery(std::string_view pattern) {
 
 bool titleIndexCanAnswer(std::string_view pattern) {
     return !titleIndexQuery(pattern).empty();
+}
+
+CommonTextWalk CommonTextWalk::forStore(int64_t posts, int64_t page) {
+    const auto many = int64_t(
+        std::sqrt(double(std::max<int64_t>(page, 1)) * double(std::max<int64_t>(posts, 1))));
+    return {std::max<int64_t>(many, 100), 2 * std::max<int64_t>(many, 100)};
 }
 
 int64_t commonTextBound(PostStore& store, const std::string& titleWords,

@@ -77,10 +77,13 @@ bool titleIndexCanAnswer(std::string_view pattern);
 
 // A search text in many titles is common: the newest posts are likely to hold a page of
 // it, found sooner by reading them newest first than by fetching every post the index
-// names. Reading `newestPosts` costs about as much as fetching `manyMatches`.
+// names. Reading newest first takes about page / share posts for a text in `share` of
+// them, fetching takes share * posts: the walk is the quicker above sqrt(page * posts)
+// matches, and then reads about as many posts; it is given twice that.
 struct CommonTextWalk {
     int64_t manyMatches = 20000;
-    int64_t newestPosts = 30000;
+    int64_t newestPosts = 40000;
+    static CommonTextWalk forStore(int64_t posts, int64_t page);
 };
 // For a common text (`titleWords` from the title index, which must be up to date): the
 // Updated of the oldest of the newest posts, from which a list reads them (its

@@ -478,6 +478,14 @@ int64_t analysedRows(PostStore& store) {
 
 }  // namespace
 
+int64_t PostStore::analysedPosts() {
+    try {
+        return analysedRows(*this);
+    } catch (const StoreError&) {
+        return -1;
+    }
+}
+
 void PostStore::ensureStatistics() {
     try {
         const int64_t analysed = analysedRows(*this);

@@ -137,6 +137,9 @@ public:
     // cost speed and are ignored.
     void ensureStatistics();
     void refreshStatistics();
+    // The number of posts the statistics were gathered on (within twofold of the posts
+    // there are after ensureStatistics); -1 without statistics.
+    int64_t analysedPosts();
 
     // Writing in bulk (an update): a larger page cache while it lasts. An update writes
     // into every index of the post table at once; with the small default cache the same
