@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,25 @@ void applyAllPackets(pzr::PostStore& store) {
     store.commitTransaction();
 }
 
+// As the update does it: the next packet is read on another thread while one is written.
+void applyReadingAhead(pzr::PostStore& store) {
+    const auto& all = packets();
+    store.beginTransaction();
+    {
+        pzr::PacketWriter writer(store);
+        auto read = [&all](size_t i) {
+            return std::async(std::launch::async, [&all, i] { return pzr::parsePacket(all[i]); });
+        };
+        auto next = read(0);
+        for (size_t i = 0; i < all.size(); ++i) {
+            const pzr::ParsedPacket packet = next.get();
+            if (i + 1 < all.size()) next = read(i + 1);
+            writer.applyPacket(packet);
+        }
+    }
+    store.commitTransaction();
+}
+
 // Times `timed` after `before`, each on a fresh store.
 template <typename Before, typename Timed>
 void onFreshStores(benchmark::State& state, Before before, Timed timed) {
@@ -175,6 +195,11 @@ void ApplyPackets(benchmark::State& state) {
         state, [](pzr::PostStore&) {}, applyAllPackets);
 }
 
+void ApplyPacketsReadingAhead(benchmark::State& state) {
+    onFreshStores(
+        state, [](pzr::PostStore&) {}, applyReadingAhead);
+}
+
 // What the first title search after that update waits for when it comes before the
 // catch-up has run: every new title into the title index.
 void TitleIndexAfterUpdate(benchmark::State& state) {
@@ -191,5 +216,6 @@ void TitleIndexAfterUpdate(benchmark::State& state) {
 
 BENCHMARK(BaselinePreparedReplace)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(ApplyPackets)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(ApplyPacketsReadingAhead)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(TitleIndexAfterUpdate)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_MAIN();

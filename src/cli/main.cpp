@@ -43,12 +43,6 @@ int runUpdate(const std::filesystem::path& home) {
         std::fprintf(stderr, "Update mislukt: de lijst met updates kon niet worden opgehaald.\n");
         return 4;
     }
-    std::printf("Update klaar: %d pakketjes verwerkt, %d overgeslagen, %lld spots bijgewerkt",
-                s.packetsApplied, s.packetsSkipped, static_cast<long long>(s.rows));
-    if (s.ratingsRun)
-        std::printf(", ratings %s (%lld)", s.ratingsOk ? "bijgewerkt" : "mislukt",
-                    static_cast<long long>(s.ratingEntries));
-    std::printf(".\n");
     // The window takes new titles into the search index while the member looks around;
     // a script's next command would find it behind, so it is done before the end.
     if (const int64_t pending = client.store().pendingTitleChanges(); pending > 0) {
@@ -64,6 +58,12 @@ int runUpdate(const std::filesystem::path& home) {
             printLine(stderr, std::string("Zoekindex niet bijgewerkt: ") + e.what());
         }
     }
+    std::printf("Update klaar: %d pakketjes verwerkt, %d overgeslagen, %lld spots bijgewerkt",
+                s.packetsApplied, s.packetsSkipped, static_cast<long long>(s.rows));
+    if (s.ratingsRun)
+        std::printf(", ratings %s (%lld)", s.ratingsOk ? "bijgewerkt" : "mislukt",
+                    static_cast<long long>(s.ratingEntries));
+    std::printf(".\n");
     if (!s.packetFailed.empty()) {
         printLine(stderr, "Pakketje " + s.packetFailed +
                               " kon niet worden opgehaald; probeer het later opnieuw.");

@@ -187,40 +187,54 @@ PacketWriter::PacketWriter(PostStore& store)
 
 PacketWriter::~PacketWriter() = default;
 
-PacketWriter::Outcome PacketWriter::applyPacket(std::string_view compressed) {
+ParsedPacket parsePacket(std::string_view compressed) {
     auto xml = inflateData(compressed, kMaxPacketXmlBytes);
-    if (!xml) return {false, 0, 0, "damaged compression"};
-    return applyPacketBuffer(*xml);
+    if (!xml) return {{}, "damaged compression"};
+    return parsePacketBuffer(*xml);
 }
 
-PacketWriter::Outcome PacketWriter::applyPacketXml(std::string_view xml) {
-    std::string buffer(xml);
-    return applyPacketBuffer(buffer);
-}
-
-PacketWriter::Outcome PacketWriter::applyPacketBuffer(std::string& xml) {
-    Outcome out;
+ParsedPacket parsePacketBuffer(std::string& xml) {
+    ParsedPacket out;
     pugi::xml_document doc;
     if (!parseInPlace(doc, xml)) {
         out.fault = "not an XML document";
         return out;
     }
-    out.ok = true;
     constexpr uint32_t kAllColumns = (1u << kPostColumns.size()) - 1;
-    PostRecord post;  // reused: its texts keep their room from post to post
+    size_t posts = 0;
+    forEachElement(doc.document_element(), [&](const pugi::xml_node&) { return ++posts; });
+    out.posts.reserve(posts);
     forEachElement(doc.document_element(), [&](const pugi::xml_node& element) {
-        const uint32_t found = readPostElement(element, post);
+        const uint32_t found = readPostElement(element, out.posts.emplace_back());
         if (found != kAllColumns) {
+            out.posts.pop_back();
             size_t missing = 0;
             while (found & (1u << missing)) ++missing;
-            out.ok = false;
             out.fault = std::string("post without ") + kPostColumns[missing].element;
             return false;
         }
-        posts_->write(post);
-        ++out.applied;
         return true;
     });
+    return out;
+}
+
+PacketWriter::Outcome PacketWriter::applyPacket(std::string_view compressed) {
+    return applyPacket(parsePacket(compressed));
+}
+
+PacketWriter::Outcome PacketWriter::applyPacketXml(std::string_view xml) {
+    std::string buffer(xml);
+    return applyPacket(parsePacketBuffer(buffer));
+}
+
+PacketWriter::Outcome PacketWriter::applyPacket(const ParsedPacket& packet) {
+    Outcome out;
+    for (const PostRecord& post : packet.posts) {
+        posts_->write(post);
+        ++out.applied;
+    }
+    out.ok = packet.fault.empty();
+    out.fault = packet.fault;
     return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include "network/http.h"
 #include "store/cache_tables.h"
+#include "store/post_record.h"
 
 namespace pugi {
 class xml_node;
@@ -19,7 +20,6 @@ namespace pzr {
 class PostStore;
 class PostWriter;
 class PreparedStatement;
-struct PostRecord;
 class UiPort;
 
 // Addresses of the update data.
@@ -77,6 +77,15 @@ std::optional<std::string> inflateData(std::string_view compressed,
 // were. Returns the columns it set, bit i for column i of kPostColumns.
 uint32_t readPostElement(const pugi::xml_node& element, PostRecord& post);
 
+// The posts of a packet, read and checked, not yet written: reading (inflating and
+// parsing) can run on another thread while the packet before is written.
+struct ParsedPacket {
+    std::vector<PostRecord> posts;  // up to the first faulty one
+    std::string fault;              // empty when the whole packet was read
+};
+ParsedPacket parsePacket(std::string_view compressed);
+ParsedPacket parsePacketBuffer(std::string& xml);  // parses in place
+
 // Writes packets and ratings into the store from an update worker's thread, through
 // the statement queue under the update lock, with statements prepared once.
 class PacketWriter {
@@ -93,7 +102,7 @@ public:
 
     Outcome applyPacket(std::string_view compressed);
     Outcome applyPacketXml(std::string_view xml);
-    Outcome applyPacketBuffer(std::string& xml);  // parses in place
+    Outcome applyPacket(const ParsedPacket& packet);
 
     // progress(processed, maximum) at every hundredth entry.
     using Progress = std::function<void(int64_t processed, int64_t maximum)>;

@@ -1,5 +1,11 @@
 #include "update/update_run.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <future>
+#include <mutex>
 #include <random>
 
 #include "base/clock.h"
@@ -79,6 +85,19 @@ int picture(int64_t position, int64_t maximum) {
     return int(std::clamp<int64_t>(position * 10 / maximum, 0, 10));
 }
 
+// An inflated packet takes megabytes. Above the allocator's mapping threshold each one is
+// mapped and unmapped again, with a page fault for each of its pages every time (a third
+// of a first sync's system time); kept in the heap, the memory serves packet after packet.
+void keepPacketMemory() {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
+#endif
+}
+
 std::string counted(int64_t position, int64_t maximum, const char* what) {
     return std::to_string(position) + " van de " + std::to_string(maximum) + what;
 }
@@ -97,6 +116,33 @@ struct UpdateRun::WorkResult {
     bool connectionFailed = false;
     bool storeFailed = false;
     PacketWriter::Outcome outcome;
+};
+
+// A packet fetched and read on a thread of its own; whoever holds it last waits for it.
+// Packets are asked for one after another, in order: each waits until the one before
+// has arrived, then fetches while that one is read and written.
+struct UpdateRun::Reading {
+    std::string name;
+    HttpResult http;  // without the body once read
+    ParsedPacket packet;
+    std::promise<void> arrived;
+    std::shared_future<void> hasArrived = arrived.get_future().share();
+    std::thread thread;
+
+    Reading(std::string packetName, HttpGet req, std::shared_future<void> previous)
+        : name(std::move(packetName)) {
+        thread = std::thread([this, req = std::move(req), previous = std::move(previous)] {
+            if (previous.valid()) previous.wait();
+            http = httpGet(req);
+            arrived.set_value();
+            if (http.ok) packet = parsePacket(http.body);
+            http.body = std::string();
+        });
+    }
+    ~Reading() { wait(); }
+    void wait() {
+        if (thread.joinable()) thread.join();
+    }
 };
 
 namespace {
@@ -134,6 +180,7 @@ void UpdateRun::attachView(UpdateView* view) {
 UpdateRun::~UpdateRun() {
     alive_.reset();  // completions still on their way are dropped
     if (worker_.joinable()) worker_.join();
+    ahead_.reset();
 }
 
 void UpdateRun::show() {
@@ -217,6 +264,7 @@ void UpdateRun::DownloadChunks(const std::string& chunks, const std::string& big
     maximum_ = int64_t(ordinary_.size() + big_.size());
     loading_ = LoadingState{kDownloadingSpots, "", maximum_, 0, 0};
     show();
+    keepPacketMemory();
     store_.beginTransaction();
     store_.setBulkWriting(true);
     StartThread();
@@ -243,24 +291,53 @@ void UpdateRun::StartThread() {
     startWorker(packetURL(name, big), name, false);
 }
 
-void UpdateRun::startWorker(const std::string& url, const std::string& name, bool ratings) {
-    if (worker_.joinable()) worker_.join();  // the previous one has reported already
-    workerBusy_ = true;
-
+HttpGet UpdateRun::packetRequest(const std::string& url, bool ratings) const {
     HttpGet req;
     req.url = url;
     req.userAgent = kClientVersion;
     req.proxy = proxyOf(profile_.connection());
     req.limit = ratings ? kRatingsLimit : kPacketLimit;
+    return req;
+}
 
+// The packet after the one being started, fetched and read while that one is written.
+// Packets are still written one after another, in order: only the next worker takes it.
+void UpdateRun::readAhead(const Reading& current) {
+    const bool big = !big_.empty();
+    if (big_.empty() && ordinary_.empty()) return;
+    const std::string& name = big ? big_.front() : ordinary_.front();
+    ahead_ = std::make_shared<Reading>(name, packetRequest(packetURL(name, big), false),
+                                       current.hasArrived);
+}
+
+void UpdateRun::startWorker(const std::string& url, const std::string& name, bool ratings) {
+    if (worker_.joinable()) worker_.join();  // the previous one has reported already
+    workerBusy_ = true;
+
+    const HttpGet req = packetRequest(url, ratings);
+    std::shared_ptr<Reading> read;
+    if (!ratings) {
+        if (ahead_ && ahead_->name == name) read = std::move(ahead_);
+        ahead_.reset();
+        if (!read) read = std::make_shared<Reading>(name, req, std::shared_future<void>());
+        readAhead(*read);
+    }
     auto post = ui_.uiPoster();
     std::weak_ptr<bool> alive = alive_;
     PostStore* store = &store_;
-    worker_ = std::thread([this, req, name, ratings, post, alive, store] {
+    worker_ = std::thread([this, req, name, ratings, post, alive, store, read] {
         auto r = std::make_shared<WorkResult>();
         r->name = name;
         r->ratings = ratings;
-        HttpResult http = httpGet(req);
+        HttpResult http;
+        ParsedPacket packet;
+        if (read) {
+            read->wait();
+            http = std::move(read->http);
+            packet = std::move(read->packet);
+        } else {
+            http = httpGet(req);
+        }
         r->fetched = http.ok;
         r->connectionFailed = http.connectionFailed;
         if (http.ok) {
@@ -278,7 +355,7 @@ void UpdateRun::startWorker(const std::string& url, const std::string& name, boo
                         });
                     });
                 } else {
-                    r->outcome = writer.applyPacket(http.body);
+                    r->outcome = writer.applyPacket(packet);
                 }
             } catch (const StoreError& e) {
                 r->storeFailed = true;
@@ -382,6 +459,7 @@ void UpdateRun::finish(bool selectFirstNode) {
 
 void UpdateRun::end() {
     phase_ = Phase::Idle;
+    ahead_.reset();  // read for nothing when the update stopped early
     store_.setBulkWriting(false);
     listLock_.reset();  // whichever way it ended (a refused login too)
     finished();

@@ -14,6 +14,7 @@
 namespace pzr {
 
 class CacheTables;
+struct HttpGet;
 class PostStore;
 class Profile;
 class RequestLayer;
@@ -102,6 +103,7 @@ public:
 
 private:
     struct WorkResult;
+    struct Reading;
 
     void GetEvents();
     void DownloadChunks(const std::string& chunks, const std::string& bigChunks);
@@ -113,6 +115,8 @@ private:
     void finish(bool selectFirstNode);
     void end();
     void startWorker(const std::string& url, const std::string& name, bool ratings);
+    HttpGet packetRequest(const std::string& url, bool ratings) const;
+    void readAhead(const Reading& current);
     void show();
 
     RequestLayer& requests_;
@@ -131,6 +135,8 @@ private:
     int64_t maximum_ = 0;
     bool workerBusy_ = false;
     std::thread worker_;
+    // The next packet, fetched and read while the one before is written.
+    std::shared_ptr<Reading> ahead_;
     LoadingState loading_;
     std::string online_ = "0", total_ = "0";
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -230,6 +230,30 @@ TEST_F(UpdateFixture, AFailedConnectionLeavesThePacketForTheNextUpdate) {
     }
 }
 
+// The packet after the one being written is fetched and read meanwhile: when writing
+// fails, nothing of the packets after it is stored, and the next update brings them.
+TEST_F(UpdateFixture, AStoreThatFailsMidwayGetsNothingOfTheLaterPackets) {
+    store.exec({"DELETE FROM PZRPosts", {}});
+    const int64_t before = leadingInteger(newestPacket());
+    profile->set(&Settings::LastCheck, before);
+    const auto names = freshPackets(300);  // three packets of 100
+    ASSERT_EQ(names.size(), 3u);
+    store.exec(
+        {"CREATE TRIGGER full BEFORE INSERT ON PZRPosts "
+         "WHEN (SELECT count(*) FROM PZRPosts) >= 150 BEGIN SELECT RAISE(ABORT, 'vol'); END",
+         {}});
+    ASSERT_TRUE(update());
+    EXPECT_EQ(count(), 150);  // the first packet, and the second up to the fault
+    EXPECT_EQ(fileLastCheck(), leadingInteger(names[0]));
+    EXPECT_EQ(ui.notices.back().first, "error");
+
+    store.exec({"DROP TRIGGER full", {}});
+    ASSERT_TRUE(update());
+    EXPECT_EQ(count(), 300);
+    EXPECT_EQ(fileLastCheck(), leadingInteger(names.back()));
+    EXPECT_EQ(integrity(), "ok");
+}
+
 TEST_F(UpdateFixture, BadIndexAndRatingsFilesEndCleanly) {
     profile->settings().LastCheck = leadingInteger(newestPacket());
     server.forceBody("dit is geen XML", "match=/3.8.5/free/xml.php");
