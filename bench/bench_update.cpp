@@ -151,9 +151,11 @@ void applyAllPackets(pzr::PostStore& store) {
 }
 
 // As the update does it: the next packet is read on another thread while one is written.
-void applyReadingAhead(pzr::PostStore& store) {
+// An update into an empty store (a first sync) also writes in bulk.
+void applyReadingAhead(pzr::PostStore& store, bool bulk) {
     const auto& all = packets();
     store.beginTransaction();
+    store.setBulkWriting(bulk);
     {
         pzr::PacketWriter writer(store);
         auto read = [&all](size_t i) {
@@ -167,6 +169,7 @@ void applyReadingAhead(pzr::PostStore& store) {
         }
     }
     store.commitTransaction();
+    store.setBulkWriting(false);
 }
 
 // Times `timed` after `before`, each on a fresh store.
@@ -197,7 +200,14 @@ void ApplyPackets(benchmark::State& state) {
 
 void ApplyPacketsReadingAhead(benchmark::State& state) {
     onFreshStores(
-        state, [](pzr::PostStore&) {}, applyReadingAhead);
+        state, [](pzr::PostStore&) {},
+        [](pzr::PostStore& store) { applyReadingAhead(store, false); });
+}
+
+void ApplyPacketsAsAFirstSync(benchmark::State& state) {
+    onFreshStores(
+        state, [](pzr::PostStore&) {},
+        [](pzr::PostStore& store) { applyReadingAhead(store, true); });
 }
 
 // What the first title search after that update waits for when it comes before the
@@ -217,5 +227,6 @@ void TitleIndexAfterUpdate(benchmark::State& state) {
 BENCHMARK(BaselinePreparedReplace)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(ApplyPackets)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(ApplyPacketsReadingAhead)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(ApplyPacketsAsAFirstSync)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(TitleIndexAfterUpdate)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_MAIN();
