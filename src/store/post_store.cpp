@@ -62,6 +62,14 @@ constexpr const char* kTitleSyncSql =
     "(Op = 1 AND Seq IN (SELECT max(Seq) FROM PZRTitlesPending WHERE Seq <= ?1 GROUP BY ID))) "
     "ORDER BY ID, Op";
 constexpr const char* kTitleSyncDoneSql = "DELETE FROM PZRTitlesPending WHERE Seq <= ?1";
+// Notes that only put titles in, in rising post order (the first update of a store):
+// taken as they are, without looking for the net change of each post.
+constexpr const char* kTitleNotesOutOfOrderSql =
+    "SELECT count(*) FROM (SELECT Op, ID, lag(ID) OVER (ORDER BY Seq) AS Before "
+    "FROM PZRTitlesPending WHERE Seq <= ?1) WHERE Op <> 1 OR Before >= ID";
+constexpr const char* kTitleSyncInOrderSql =
+    "INSERT INTO PZRTitles(rowid, Title) SELECT ID, Title FROM PZRTitlesPending "
+    "WHERE Seq <= ?1 ORDER BY Seq";
 
 // Notes taken into the index in one transaction: a few hundred milliseconds of work, so
 // another writer of the file waits no longer than that.
@@ -108,11 +116,16 @@ int64_t singleInteger(sqlite3* db, const char* sql) {
     return n;
 }
 
-bool runWithLimit(sqlite3* db, const char* sql, int64_t upTo) {
+// Runs `sql` with ?1 = upTo; the first column of its row, if it gives one, into `value`.
+bool runWithLimit(sqlite3* db, const char* sql, int64_t upTo, int64_t* value = nullptr) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) return false;
     sqlite3_bind_int64(s, 1, upTo);
-    const int rc = sqlite3_step(s);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW && value) {
+        *value = sqlite3_column_int64(s, 0);
+        rc = sqlite3_step(s);
+    }
     sqlite3_finalize(s);
     return rc == SQLITE_DONE;
 }
@@ -125,7 +138,10 @@ bool syncTitleStep(sqlite3* db, bool* more) {
     *more = false;
     if (last == 0) return true;
     const int64_t upTo = std::min(last, first + kTitleSyncStep - 1);
-    if (!runWithLimit(db, kTitleSyncSql, upTo) || !runWithLimit(db, kTitleSyncDoneSql, upTo))
+    int64_t outOfOrder = 1;
+    if (!runWithLimit(db, kTitleNotesOutOfOrderSql, upTo, &outOfOrder) ||
+        !runWithLimit(db, outOfOrder == 0 ? kTitleSyncInOrderSql : kTitleSyncSql, upTo) ||
+        !runWithLimit(db, kTitleSyncDoneSql, upTo))
         return false;
     *more = upTo < last;
     return true;
