@@ -228,11 +228,12 @@ void Browser::walkNewestFirst(const std::string& titleWords, const std::string& 
                               const std::string& subKey, ListFilters filters) {
     const int64_t posts = store_.analysedPosts();
     if (posts < 0) return;  // no statistics: the index answers
-    filters.updatedFrom =
+    const CommonTextBound bound =
         commonTextBound(store_, titleWords,
                         CommonTextWalk::forStore(posts, std::clamp(filters.MaxPostsN, 0, 2000)));
-    if (filters.updatedFrom == 0) return;
-    filters.titleIndex = false;
+    if (bound.updatedFrom == 0) return;
+    filters.updatedFrom = bound.updatedFrom;
+    filters.titleIndex = bound.withIndex;
     ListQuery walk =
         composeListQuery(listKey, subKey, "", nav_->searchText(), filters, tree_, selected_);
     PopulateList(walk.statement);

@@ -189,9 +189,14 @@ ListQuery composeListQuery(std::string_view listKey, std::string_view subKey, st
     // Posts updated at the same second come newest number first, whichever way the rows
     // are found. With the index the few candidates are sorted rather than walking the
     // Updated index for them.
-    const char* order = narrowed ? " ORDER BY +Updated DESC, ID DESC LIMIT 0,?"
-                                 : " ORDER BY Updated DESC, ID DESC LIMIT 0,?";
-    q.statement = {"SELECT * FROM PZRPosts WHERE " + where.sql + order, std::move(where.params)};
+    // Reading the newest posts for a common text, the Updated index is walked and only
+    // the posts the title index names are fetched.
+    const bool newestFirst = narrowed && f.updatedFrom > 0;
+    const char* from = newestFirst ? "SELECT * FROM PZRPosts INDEXED BY updatedindex WHERE "
+                                   : "SELECT * FROM PZRPosts WHERE ";
+    const char* order = narrowed && !newestFirst ? " ORDER BY +Updated DESC, ID DESC LIMIT 0,?"
+                                                 : " ORDER BY Updated DESC, ID DESC LIMIT 0,?";
+    q.statement = {from + where.sql + order, std::move(where.params)};
     return q;
 }
 
@@ -231,17 +236,21 @@ CommonTextWalk CommonTextWalk::forStore(int64_t posts, int64_t page) {
     return {std::max<int64_t>(many, 100), 2 * std::max<int64_t>(many, 100)};
 }
 
-int64_t commonTextBound(PostStore& store, const std::string& titleWords,
-                        const CommonTextWalk& walk) {
+CommonTextBound commonTextBound(PostStore& store, const std::string& titleWords,
+                                const CommonTextWalk& walk) {
+    // Listing the index's posts for the walk costs more than it saves above this.
+    const int64_t nearlyAll = 4 * walk.manyMatches;
     Query many =
         store.query({"SELECT count(*) AS n FROM (SELECT rowid FROM PZRTitles WHERE "
                      "PZRTitles MATCH ? LIMIT ?)",
-                     {titleWords, walk.manyMatches}});
-    if (!many.next() || many.integer("n") < walk.manyMatches) return 0;
+                     {titleWords, nearlyAll}});
+    const int64_t matches = many.next() ? many.integer("n") : 0;
+    if (matches < walk.manyMatches) return {};
     Query newest =
         store.query({"SELECT Updated FROM PZRPosts ORDER BY Updated DESC LIMIT 1 OFFSET ?",
                      {walk.newestPosts - 1}});
-    return newest.next() ? std::max<int64_t>(newest.integer("Updated"), 1) : 0;
+    if (!newest.next()) return {};
+    return {std::max<int64_t>(newest.integer("Updated"), 1), matches < nearlyAll};
 }
 
 SqlStatement newPostCountQuery(const MenuTree& tree, int node, const ListFilters& f) {

@@ -85,13 +85,18 @@ struct CommonTextWalk {
     int64_t newestPosts = 40000;
     static CommonTextWalk forStore(int64_t posts, int64_t page);
 };
-// For a common text (`titleWords` from the title index, which must be up to date): the
-// Updated of the oldest of the newest posts, from which a list reads them (its
-// `updatedFrom`). When that list fills a whole page, any post not in it was updated
-// earlier and would come after the page: its rows are the whole query's. 0 for a rarer
-// text, or a store smaller than the walk: the index answers.
-int64_t commonTextBound(PostStore& store, const std::string& titleWords,
-                        const CommonTextWalk& walk = {});
+// For a common text (`titleWords` from the title index, which must be up to date):
+// `updatedFrom` is the Updated of the oldest of the newest posts, from which a list reads
+// them. When that list fills a whole page, any post not in it was updated earlier and
+// would come after the page: its rows are the whole query's. 0 for a rarer text, or a
+// store smaller than the walk: the index answers. `withIndex`: the walk fetches only the
+// posts the index names; a text in nearly every title is quicker tested on every post.
+struct CommonTextBound {
+    int64_t updatedFrom = 0;
+    bool withIndex = true;
+};
+CommonTextBound commonTextBound(PostStore& store, const std::string& titleWords,
+                                const CommonTextWalk& walk = {});
 
 // The new-post count of a tree node, read from column "n".
 SqlStatement newPostCountQuery(const MenuTree& tree, int node, const ListFilters& filters);

@@ -76,10 +76,11 @@ struct GeneratedStore {
         const ListQuery lq = composeListQuery("X", "", "h", box, f, tree, MenuTree::kOverview);
         if (path == Path::NewestFirst && !lq.titleWords.empty()) {
             // As the list does it for a common text, with limits this store reaches.
-            f.updatedFrom =
+            const CommonTextBound bound =
                 commonTextBound(store, lq.titleWords, {.manyMatches = 40, .newestPosts = 200});
-            f.titleIndex = false;
-            if (f.updatedFrom > 0) {
+            if (bound.updatedFrom > 0) {
+                f.updatedFrom = bound.updatedFrom;
+                f.titleIndex = bound.withIndex;
                 ++newestFirstTried;
                 auto rows = run(composeListQuery("X", "", "h", box, f, tree, MenuTree::kOverview));
                 if (rows.size() == size_t(f.MaxPostsN)) {
