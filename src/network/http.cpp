@@ -37,6 +37,8 @@ struct Transfer {
     Clock::time_point lastProgress = Clock::now();
     Clock::time_point deadline;
     bool timedOut = false;
+    const std::atomic<bool>* cancel = nullptr;
+    bool cancelled = false;
 };
 
 size_t onBody(char* data, size_t size, size_t n, void* user) {
@@ -70,6 +72,10 @@ int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t)
     }
     if (now > tr->deadline) {
         tr->timedOut = true;
+        return 1;
+    }
+    if (tr->cancel && tr->cancel->load()) {
+        tr->cancelled = true;
         return 1;
     }
     if (dlnow != tr->lastBytes) {
@@ -116,6 +122,7 @@ HttpResult httpGet(const HttpGet& req) {
     Transfer tr;
     tr.body = &res.body;
     tr.maxBytes = req.limit.bytes;
+    tr.cancel = req.cancel;
     tr.deadline = Clock::now() + std::chrono::milliseconds(int64_t(req.limit.deadlineMs) *
                                                            gDeadlinePerMille.load() / 1000);
 
@@ -184,7 +191,9 @@ HttpResult httpGet(const HttpGet& req) {
         res.tooLarge = tr.tooLarge;
         res.connectionFailed =
             !tr.writeFailed && !tr.tooLarge && (res.status == 0 || res.status >= 500);
-        if (tr.timedOut)
+        if (tr.cancelled)
+            res.failure = "cancelled";
+        else if (tr.timedOut)
             res.failure = "read time-out";
         else if (tr.tooLarge)
             res.failure = "reply too large";

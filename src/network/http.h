@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -35,6 +36,9 @@ struct HttpGet {
     HttpProxy proxy;
     std::string saveTo;  // when set, the body goes to this file (whole or not at all)
     ReplyLimit limit;
+    // When set, the request stops soon (within about a second) after it turns true; the
+    // flag must outlive the request.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct HttpResult {

@@ -127,10 +127,12 @@ struct UpdateRun::Reading {
     ParsedPacket packet;
     std::promise<void> arrived;
     std::shared_future<void> hasArrived = arrived.get_future().share();
+    std::atomic<bool> abandoned = false;
     std::thread thread;
 
     Reading(std::string packetName, HttpGet req, std::shared_future<void> previous)
         : name(std::move(packetName)) {
+        req.cancel = &abandoned;
         thread = std::thread([this, req = std::move(req), previous = std::move(previous)] {
             if (previous.valid()) previous.wait();
             http = httpGet(req);
@@ -139,7 +141,12 @@ struct UpdateRun::Reading {
             http.body = std::string();
         });
     }
-    ~Reading() { wait(); }
+    // Not taken by a worker (the update stopped early): a service that hangs on it does
+    // not hold up the end of the update.
+    ~Reading() {
+        abandoned = true;
+        wait();
+    }
     void wait() {
         if (thread.joinable()) thread.join();
     }

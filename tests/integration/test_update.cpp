@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+
 #include <signal.h>
+#include <chrono>
 
 #include <httplib.h>
 
+#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -252,6 +255,20 @@ TEST_F(UpdateFixture, AStoreThatFailsMidwayGetsNothingOfTheLaterPackets) {
     EXPECT_EQ(count(), 300);
     EXPECT_EQ(fileLastCheck(), leadingInteger(names.back()));
     EXPECT_EQ(integrity(), "ok");
+}
+
+// The update stops at a packet that did not come while the service hangs on the next one,
+// already asked for: the update ends without waiting for that request to time out.
+TEST_F(UpdateFixture, AnUpdateThatStopsDoesNotWaitForThePacketReadAhead) {
+    setHttpReadTimeoutMs(60000);
+    freshPackets(300);
+    server.control("next?match=/3.8/dumps/&status=500");
+    server.control("next?match=/3.8/dumps/&hang=1");
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(update());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(ui.notices.back(),
+              (std::pair<std::string, std::string>{"error", kPacketsMissedNotice}));
 }
 
 TEST_F(UpdateFixture, BadIndexAndRatingsFilesEndCleanly) {
