@@ -149,7 +149,8 @@ bool syncTitleStep(sqlite3* db, bool* more) {
 
 // Steps in transactions of their own, until nothing is pending, `stop` is set or a step
 // fails (another writer held the file too long: the notes wait for the next time).
-void catchUpTitles(const std::filesystem::path& file, const std::atomic<bool>& stop) {
+void catchUpTitles(const std::filesystem::path& file, const std::atomic<bool>& stop,
+                   std::atomic<bool>& ended) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
         SQLITE_OK) {
@@ -165,6 +166,7 @@ void catchUpTitles(const std::filesystem::path& file, const std::atomic<bool>& s
         }
     }
     sqlite3_close(db);
+    ended = true;
 }
 
 struct Finalizer {
@@ -291,9 +293,12 @@ int64_t PostStore::pendingTitleChanges() {
 }
 
 void PostStore::startTitleCatchUp() {
-    if (catchUp_.joinable() || pendingTitleChanges() == 0) return;
+    if (catchUp_.joinable() && !catchUpEnded_) return;  // still at work
+    if (catchUp_.joinable()) catchUp_.join();
+    if (pendingTitleChanges() == 0) return;
     stopCatchUp_ = false;
-    catchUp_ = std::thread(catchUpTitles, file_, std::cref(stopCatchUp_));
+    catchUpEnded_ = false;
+    catchUp_ = std::thread(catchUpTitles, file_, std::cref(stopCatchUp_), std::ref(catchUpEnded_));
 }
 
 void PostStore::stopTitleCatchUp() {

@@ -173,6 +173,7 @@ private:
     bool bulkLoad_ = false;
     std::thread catchUp_;
     std::atomic<bool> stopCatchUp_ = false;
+    std::atomic<bool> catchUpEnded_ = false;
     std::mutex updateLock_;
     std::mutex queueMutex_;
     std::deque<SqlStatement> queue_;
