@@ -229,15 +229,14 @@ void Browser::walkNewestFirst(const std::string& titleWords, const std::string& 
     const int64_t posts = store_.analysedPosts();
     if (posts < 0) return;  // no statistics: the index answers
     const CommonTextBound bound =
-        commonTextBound(store_, titleWords,
-                        CommonTextWalk::forStore(posts, std::clamp(filters.MaxPostsN, 0, 2000)));
+        commonTextBound(store_, titleWords, CommonTextWalk::forStore(posts, filters.pageRows()));
     if (bound.updatedFrom == 0) return;
     filters.updatedFrom = bound.updatedFrom;
     filters.titleIndex = bound.withIndex;
     ListQuery walk =
         composeListQuery(listKey, subKey, "", nav_->searchText(), filters, tree_, selected_);
     PopulateList(walk.statement);
-    if (rows_.size() >= size_t(std::clamp(filters.MaxPostsN, 0, 2000)))
+    if (int64_t(rows_.size()) >= filters.pageRows())
         lastQuery_ = std::move(walk.statement);
     else
         rows_.clear();

@@ -122,6 +122,10 @@ ListFilters ListFilters::from(const Settings& s) {
     return f;
 }
 
+int64_t ListFilters::pageRows() const {
+    return std::clamp(MaxPostsN, 0, 2000);
+}
+
 ListQuery composeListQuery(std::string_view listKey, std::string_view subKey, std::string header,
                            std::string_view searchBox, const ListFilters& f, const MenuTree& tree,
                            int selected) {
@@ -185,7 +189,7 @@ ListQuery composeListQuery(std::string_view listKey, std::string_view subKey, st
     if (SqlCondition c = MakeTagSQL(codes); !c.empty()) conds.push_back(std::move(c));
 
     SqlCondition where = join(conds, " AND ");
-    where.params.emplace_back(std::in_place_type<int64_t>, std::clamp(f.MaxPostsN, 0, 2000));
+    where.params.emplace_back(f.pageRows());
     // Posts updated at the same second come newest number first, whichever way the rows
     // are found. With the index the few candidates are sorted rather than walking the
     // Updated index for them.

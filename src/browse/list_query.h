@@ -54,6 +54,8 @@ struct ListFilters {
     int64_t updatedFrom = 0;  // when set, only posts updated since (the newest ones)
 
     static ListFilters from(const Settings& s);
+    // The rows of a list: MaxPostsN, kept within 0..2000.
+    int64_t pageRows() const;
 };
 
 struct ListQuery {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "base/text.h"
 
@@ -130,11 +131,16 @@ bool runWithLimit(sqlite3* db, const char* sql, int64_t upTo, int64_t* value = n
     return rc == SQLITE_DONE;
 }
 
+// The first and the last number of the waiting notes; {0, 0} when none wait.
+std::pair<int64_t, int64_t> pendingNotes(sqlite3* db) {
+    return {singleInteger(db, "SELECT min(Seq) FROM PZRTitlesPending"),
+            singleInteger(db, "SELECT max(Seq) FROM PZRTitlesPending")};
+}
+
 // The oldest notes (one step's worth) into the index, inside the caller's transaction.
 // False when that failed (the reason in the connection's error).
 bool syncTitleStep(sqlite3* db, bool* more) {
-    const int64_t first = singleInteger(db, "SELECT min(Seq) FROM PZRTitlesPending");
-    const int64_t last = singleInteger(db, "SELECT max(Seq) FROM PZRTitlesPending");
+    const auto [first, last] = pendingNotes(db);
     *more = false;
     if (last == 0) return true;
     const int64_t upTo = std::min(last, first + kTitleSyncStep - 1);
@@ -288,8 +294,8 @@ void PostStore::syncTitleIndex() {
 
 int64_t PostStore::pendingTitleChanges() {
     if (!hasTitleIndex()) return 0;
-    const int64_t first = singleInteger(db_, "SELECT min(Seq) FROM PZRTitlesPending");
-    return first == 0 ? 0 : singleInteger(db_, "SELECT max(Seq) FROM PZRTitlesPending") - first + 1;
+    const auto [first, last] = pendingNotes(db_);
+    return last == 0 ? 0 : last - first + 1;
 }
 
 void PostStore::startTitleCatchUp() {
@@ -481,17 +487,9 @@ int64_t pagesInUse(sqlite3* db) {
     return singleInteger(db, "PRAGMA page_count") - singleInteger(db, "PRAGMA freelist_count");
 }
 
-int64_t count(PostStore& store, const char* sql) {
-    Query q = store.query({sql, {}});
-    return q.next() ? q.integer("n") : 0;
-}
-
 // The number of posts the statistics were gathered on; -1 when there are none.
 int64_t analysedRows(PostStore& store) {
-    if (count(store,
-              "SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'table' AND "
-              "name = 'sqlite_stat1'") == 0)
-        return -1;
+    if (!inSchema(store.handle(), "sqlite_stat1")) return -1;
     Query q = store.query(
         {"SELECT stat FROM sqlite_stat1 WHERE tbl = 'PZRPosts' AND idx = 'statusindex'", {}});
     return q.next() ? leadingInteger(q.text("stat")) : -1;
@@ -517,7 +515,7 @@ void PostStore::ensureStatistics() {
             const int64_t then = singleInteger(db_, "SELECT Pages FROM PZRAnalysedPages");
             if (then > 0 && pages <= 2 * then && 2 * pages >= then) return;
         }
-        const int64_t rows = count(*this, "SELECT COUNT(*) AS n FROM PZRPosts");
+        const int64_t rows = singleInteger(db_, "SELECT COUNT(*) FROM PZRPosts");
         // An empty table gives no statistics: nothing to learn yet.
         if (rows > 0 && (analysed < 0 || rows > 2 * analysed || 2 * rows < analysed))
             refreshStatistics();

@@ -201,9 +201,6 @@ ParsedPacket parsePacketBuffer(std::string& xml) {
         return out;
     }
     constexpr uint32_t kAllColumns = (1u << kPostColumns.size()) - 1;
-    size_t posts = 0;
-    forEachElement(doc.document_element(), [&](const pugi::xml_node&) { return ++posts; });
-    out.posts.reserve(posts);
     forEachElement(doc.document_element(), [&](const pugi::xml_node& element) {
         const uint32_t found = readPostElement(element, out.posts.emplace_back());
         if (found != kAllColumns) {
