@@ -14,6 +14,9 @@ int64_t localNowAsUnix();
 // A Unix stamp (UTC) as local time, in a strftime format; at most 31 characters.
 std::string localTimeText(int64_t unixStamp, const char* format);
 
+// The same for a stamp shown as it is kept (a local time read as if UTC).
+std::string utcTimeText(int64_t unixStamp, const char* format);
+
 // a - b for stamps and durations, held at the ends of the range: a stamp from a
 // hand-edited or damaged profile file must not overflow the arithmetic.
 inline int64_t timeDiff(int64_t a, int64_t b) {

@@ -40,8 +40,12 @@ Client::Client(std::filesystem::path programDir, UiPort& ui, std::string appHash
                 {.lookUpNumber = [this](const std::string& n) { search_.lookUpNumber(n); },
                  .rebuildList = [this] { browser_.rebuildList(); },
                  .failAuth = [this] { requests_.FailAuth(); }}),
-      pageCommands_(openPost_, watchlist_, browser_, requests_, profile_, tables_, ui_, activity_) {
-}
+      comments_(openPost_, requests_, profile_, ui_),
+      mail_(profile_, requests_, ui_,
+            {.openPost = [this](int32_t id) { openPost_.open(id, false); }}),
+      pageCommands_(openPost_, watchlist_, browser_, requests_, profile_, tables_, ui_, activity_,
+                    {.commentEditor = [this](const std::string& c) { writeComment(c); },
+                     .writeMail = [this](const std::string& member) { openMail(member); }}) {}
 
 Client::~Client() = default;
 
@@ -56,7 +60,40 @@ Client::Opened Client::openProfile() {
         if (!problem.empty()) ui_.message(problem, UiPort::Icon::Warning);
     }
     if (r.groupsReady) ReadData(tables_, ui_);
+    mail_.readBoxes();  // this member's, never the last one's
+    mail_.showBoxes();
     return {r.profileLoaded, r.storeConnected};
+}
+
+void Client::writeComment(const std::string& command) {
+    auto draft = draftForCommand(command, openPost_.forum(), profile_.userName());
+    if (!draft || !editor_) return;
+    editor_->edit(*draft, [this](const EditorDraft& d, const DraftSubmit& window) {
+        return comments_.send(d, window);
+    });
+}
+
+void Client::openMail(const std::string& recipient) {
+    if (!loggedIn()) return;
+    mail_.present();
+    mail_.fetch();
+    if (!recipient.empty()) composeMail(recipient);
+}
+
+void Client::composeMail(const std::string& recipient) {
+    if (!editor_) return;
+    editor_->edit(mail_.newMessage(recipient),
+                  [this](const EditorDraft& d, const DraftSubmit& w) { return mail_.send(d, w); });
+    mail_.readBoxes();
+    mail_.showBoxes();
+}
+
+void Client::replyToMail(size_t index) {
+    const auto draft = mail_.replyTo(index);
+    if (!draft || !editor_) return;
+    const bool sent = editor_->edit(
+        *draft, [this](const EditorDraft& d, const DraftSubmit& w) { return mail_.send(d, w); });
+    mail_.replyEnded(index, sent);
 }
 
 Client::Opened Client::start(bool moderator) {

@@ -8,8 +8,10 @@
 #include "browse/browser.h"
 #include "client/entry.h"
 #include "config/config_form.h"
+#include "details/comment_editor.h"
 #include "details/open_post.h"
 #include "details/page_commands.h"
+#include "mail/mail.h"
 #include "network/request_layer.h"
 #include "port/activity.h"
 #include "port/ui_port.h"
@@ -57,6 +59,21 @@ public:
     AdvancedSearch& advancedSearch() { return advancedSearch_; }
     OpenPost& openPost() { return openPost_; }
     PageCommands& pageCommands() { return pageCommands_; }
+    CommentSender& comments() { return comments_; }
+    Mail& mail() { return mail_; }
+
+    // The editor window (modal) that comments and mails are written in; the window
+    // attaches it, pzr-cli writes without one.
+    void attachEditor(EditorWindow* editor) { editor_ = editor; }
+    // A page command that opens the editor: "forumpost", "quote", "reply" or "edit" and
+    // the comment. Sent comments show in the page.
+    void writeComment(const std::string& command);
+    // The mail window shown with new mail fetched, and a new mail to `recipient` when one
+    // is named.
+    void openMail(const std::string& recipient = "");
+    // A new mail in the editor, or an answer to received message `index`.
+    void composeMail(const std::string& recipient = "");
+    void replyToMail(size_t index);
 
     // ---- Start-up
     struct Opened {
@@ -158,7 +175,10 @@ private:
     PostSearch search_;
     AdvancedSearch advancedSearch_;
     OpenPost openPost_;
+    CommentSender comments_;
+    Mail mail_;
     PageCommands pageCommands_;
+    EditorWindow* editor_ = nullptr;
     ListChoice handedOver_;
 };
 

@@ -91,6 +91,11 @@ private:
 
 }  // namespace
 
+PageText composedPageStart() {
+    return "<html><head><meta charset=\"utf-8\"><meta http-equiv=\"Content-Security-Policy\" "
+           "content=\"<!-- POLICY -->\">";
+}
+
 PageText UBBParse(std::string_view text, const MarkupOptions& options) {
     return MarkupReader(text, options).read();
 }

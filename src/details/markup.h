@@ -12,6 +12,10 @@ struct MarkupOptions {
     bool showEmoticons = true;
 };
 
+// The start of a small page the client composes ("<html><head>" and its UTF-8 and policy
+// tags): the composer puts PageText::scriptPolicy() in place of "<!-- POLICY -->" last.
+PageText composedPageStart();
+
 // Member text for a page, escaped, with its line breaks kept: CR LF, and the "<br />"
 // the service writes for one (the only markup it may bring along).
 PageText memberTextLines(std::string_view text);

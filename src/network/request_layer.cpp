@@ -71,6 +71,8 @@ std::string RequestLayer::GetData(const std::string& url) {
 
     reply = applyReplyTokens(std::move(reply), ui_);
     ui_.showRequestBusy(false);
+    busy.release();
+    requestEnded();
     return reply;
 }
 

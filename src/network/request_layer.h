@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/listeners.h"
 #include "network/conn_thread.h"
 
 namespace pzr {
@@ -76,6 +77,9 @@ public:
     // replyStatus of a reply, reacting to a refused login (FailAuth) here, once for
     // every caller.
     ReplyStatus checkReply(std::string_view reply);
+
+    // Told at the end of every GetData (another request may start from a listener).
+    Listeners<> requestEnded;
 
     const std::string& appHash() const { return appHash_; }
     const std::string& machineId() const { return machineId_; }

@@ -198,8 +198,22 @@ TEST_F(Online, LinksRunTheirCommandsAndNothingElse) {
 
     // Features that come later say so.
     ui.notices.clear();
+    client->pageCommands().run("#kudos", post);
+    EXPECT_TRUE(noticed("warn", "Kudos geven komt in een volgende versie van PZR."));
+    // The editor opens for the post's forum.
+    struct Editor : EditorWindow {
+        std::vector<EditorDraft> opened;
+        bool edit(const EditorDraft& d, const Send&) override {
+            opened.push_back(d);
+            return false;
+        }
+    } editor;
+    client->attachEditor(&editor);
     client->pageCommands().run("#forumpost", post);
-    EXPECT_TRUE(noticed("warn", "Reageren komt in een volgende versie van PZR."));
+    client->pageCommands().run("#reply12x", post);  // not a comment number: nothing
+    client->attachEditor(nullptr);
+    ASSERT_EQ(editor.opened.size(), 1u);
+    EXPECT_EQ(editor.opened[0].mode, EditorDraft::Mode::NewComment);
 
     // Taking the open post out of the watchlist closes its page; another post does not.
     seen.clear();
