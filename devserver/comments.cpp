@@ -267,10 +267,29 @@ void seedComments(Database& db, uint64_t seed, int64_t now) {
     CommentSeeder(db, seed, now).run();
 }
 
+namespace {
+
+// The latest change of the post: its comments and its details.
+int64_t lastChange(Database& db, int64_t postId) {
+    Statement st(db.handle(),
+                 "SELECT MAX(DetailsChanged, COALESCE((SELECT MAX(Changed) FROM Comments "
+                 "WHERE PostID = ?1), 0)) FROM Posts WHERE ID = ?1");
+    st.bind(1, postId);
+    return st.step() ? st.integer(0) : 0;
+}
+
+// When a change made now counts as made: after this second, which a check may already
+// have answered, and after every earlier change, which a check may have named as its time.
+int64_t changeTime(Database& db, int64_t postId, int64_t now) {
+    return std::max(now, lastChange(db, postId)) + 1;
+}
+
+}  // namespace
+
 std::string commentDelta(Database& db, int64_t postId, int64_t lastCheck,
                          std::string_view avatarBase, int64_t now) {
     std::string items;
-    int64_t checkTime = now;
+    const int64_t checkTime = std::max(now, lastChange(db, postId));
 
     Statement comments(db.handle(),
                        "SELECT c.MessID, c.Stamp, c.Author, c.Body, c.Reply, c.Edited, c.Changed, "
@@ -279,7 +298,6 @@ std::string commentDelta(Database& db, int64_t postId, int64_t lastCheck,
     comments.bind(1, postId).bind(2, lastCheck);
     while (comments.step()) {
         const int64_t stamp = comments.integer(1), edited = comments.integer(5);
-        checkTime = std::max(checkTime, comments.integer(6));
         const bool isNew = stamp > lastCheck;
         // A comment written and deleted since the last check was never seen: nothing to say.
         if (isNew && edited == -2) continue;
@@ -344,7 +362,6 @@ std::string commentDelta(Database& db, int64_t postId, int64_t lastCheck,
                       {"Status", std::to_string(entries.integer(4))}});
         }
         const int64_t detailsChanged = post.integer(3);
-        checkTime = std::max(checkTime, detailsChanged);
         if (lastCheck > 0 && detailsChanged > lastCheck) item(items, 7, {});
     }
 
@@ -364,6 +381,13 @@ bool postExists(Database& db, int64_t postId) {
     return st.step();
 }
 
+std::optional<int64_t> commentPost(Database& db, int64_t messId) {
+    Statement st(db.handle(), "SELECT PostID FROM Comments WHERE MessID = ?");
+    st.bind(1, messId);
+    if (!st.step()) return std::nullopt;
+    return st.integer(0);
+}
+
 }  // namespace
 
 std::optional<int64_t> addComment(Database& db, int64_t postId, std::string_view author,
@@ -372,34 +396,34 @@ std::optional<int64_t> addComment(Database& db, int64_t postId, std::string_view
     Statement st(db.handle(),
                  "INSERT INTO Comments (PostID, Stamp, Author, Body, Reply, Edited, Changed) "
                  "VALUES (?, ?, ?, ?, ?, 0, ?)");
-    // One second ahead: a check in this same second has already answered.
-    st.bind(1, postId)
-        .bind(2, now + 1)
-        .bind(3, author)
-        .bind(4, body)
-        .bind(5, reply)
-        .bind(6, now + 1);
+    // Written when it counts as changed, so the next check sends it as new.
+    const int64_t at = changeTime(db, postId, now);
+    st.bind(1, postId).bind(2, at).bind(3, author).bind(4, body).bind(5, reply).bind(6, at);
     st.run();
     return db.integer("SELECT last_insert_rowid()");
 }
 
 bool editComment(Database& db, int64_t messId, std::string_view body, int64_t now) {
+    const auto post = commentPost(db, messId);
+    if (!post) return false;
     Statement st(db.handle(),
                  "UPDATE Comments SET Body = ?, Edited = ?, Changed = ? "
                  "WHERE MessID = ? AND Edited <> -2");
-    st.bind(1, body).bind(2, now).bind(3, now + 1).bind(4, messId).run();
+    st.bind(1, body).bind(2, now).bind(3, changeTime(db, *post, now)).bind(4, messId).run();
     return db.changes() > 0;
 }
 
 bool deleteComment(Database& db, int64_t messId, int64_t now) {
+    const auto post = commentPost(db, messId);
+    if (!post) return false;
     Statement st(db.handle(), "UPDATE Comments SET Edited = -2, Changed = ? WHERE MessID = ?");
-    st.bind(1, now + 1).bind(2, messId).run();
+    st.bind(1, changeTime(db, *post, now)).bind(2, messId).run();
     return db.changes() > 0;
 }
 
 bool touchDetails(Database& db, int64_t postId, int64_t now) {
     Statement st(db.handle(), "UPDATE Posts SET DetailsChanged = ? WHERE ID = ?");
-    st.bind(1, now + 1).bind(2, postId).run();
+    st.bind(1, changeTime(db, postId, now)).bind(2, postId).run();
     return db.changes() > 0;
 }
 

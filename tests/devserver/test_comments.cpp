@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "support/devserver_process.h"
 #include "devserver/sqlite_rows.h"
+#include "support/devserver_process.h"
 
 using namespace pzr;
 using namespace pzr::test;
@@ -101,8 +101,17 @@ TEST_F(DevServerComments, FirstCheckSendsTheThreadAndLaterChecksOnlyWhatChanged)
     EXPECT_EQ(changed[1].fields.at("Edit"), "-2");
     EXPECT_GE(second.checkTime, first.checkTime);
 
+    // Changed right after a check that answered with a time ahead of the clock.
+    EXPECT_EQ(server.control("edit-comment?id=" + comments[0].fields.at("MessID") + "&body=Weer"),
+              "OK");
     const Delta third = check(second.checkTime);
-    EXPECT_TRUE(third.withCode(1).empty() && third.withCode(2).empty()) << "sent twice";
+    EXPECT_TRUE(third.withCode(1).empty()) << "sent twice";
+    ASSERT_EQ(third.withCode(2).size(), 1u) << "a change in the same second is lost";
+    EXPECT_EQ(third.withCode(2)[0].fields.at("Body"), "Weer");
+    EXPECT_GE(third.checkTime, second.checkTime) << "a later check would send it again";
+
+    const Delta fourth = check(third.checkTime);
+    EXPECT_TRUE(fourth.withCode(1).empty() && fourth.withCode(2).empty()) << "sent twice";
 }
 
 TEST_F(DevServerComments, ChangedDetailsAreAnnouncedOnceToAnEarlierCheck) {
