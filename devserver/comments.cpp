@@ -421,6 +421,12 @@ bool deleteComment(Database& db, int64_t messId, int64_t now) {
     return db.changes() > 0;
 }
 
+bool setCommentStamp(Database& db, int64_t messId, int64_t stamp) {
+    Statement st(db.handle(), "UPDATE Comments SET Stamp = ? WHERE MessID = ?");
+    st.bind(1, stamp).bind(2, messId).run();
+    return db.changes() > 0;
+}
+
 bool touchDetails(Database& db, int64_t postId, int64_t now) {
     Statement st(db.handle(), "UPDATE Posts SET DetailsChanged = ? WHERE ID = ?");
     st.bind(1, changeTime(db, postId, now)).bind(2, postId).run();

@@ -32,6 +32,8 @@ std::optional<int64_t> addComment(Database& db, int64_t postId, std::string_view
                                   std::string_view body, int64_t reply, int64_t now);
 bool editComment(Database& db, int64_t messId, std::string_view body, int64_t now);
 bool deleteComment(Database& db, int64_t messId, int64_t now);
+// Moves when the comment was written (an old one for the author's hour); false when unknown.
+bool setCommentStamp(Database& db, int64_t messId, int64_t stamp);
 // Marks the post's static details as changed (code 7 for checks before now).
 bool touchDetails(Database& db, int64_t postId, int64_t now);
 

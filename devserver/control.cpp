@@ -171,17 +171,20 @@ Reply packetsCommand(const Target& target, const ControlContext& c) {
 Reply commentCommand(std::string_view name, const Target& target, const ControlContext& c) {
     const int64_t now = int64_t(std::time(nullptr));
     if (name == "add-comment") {
-        if (auto error =
-                badParams(target, {"post", "author", "body", "reply"}, {"post", "author", "body"}))
+        if (auto error = badParams(target, {"post", "author", "body", "reply", "stamp"},
+                                   {"post", "author", "body"}))
             return *error;
         auto post = number(*target.param("post"), 1, INT64_MAX);
         auto reply = number(target.param("reply") ? *target.param("reply") : "0", 0, INT64_MAX);
         auto author = text(*target.param("author"));
         auto body = text(*target.param("body"));
-        if (!post || !reply || !author || !body)
-            return bad("bad value of post, reply, author or body");
+        auto stamp = target.param("stamp") ? number(*target.param("stamp"), 0, now) : now;
+        if (!post || !reply || !author || !body || !stamp)
+            return bad("bad value of post, reply, author, body or stamp");
         auto messId = addComment(c.db, *post, *author, *body, *reply, now);
         if (!messId) return notFound("no post " + std::to_string(*post));
+        // Written earlier: its author's hour may be over. It still shows at the next check.
+        if (target.param("stamp")) setCommentStamp(c.db, *messId, *stamp);
         return lines({*messId});
     }
     if (name == "details-changed") {
