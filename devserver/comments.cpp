@@ -57,16 +57,18 @@ constexpr std::array<ScriptedComment, 9> kShowcase = {{
     {0, "Bedankt voor het posten! [img=smile]", -1, ScriptedComment::Plain},
     {1, "Mist er niet een PAR2-bestand? Bij mij blijven er twee blokken over.", -1,
      ScriptedComment::Edited},
-    {2, "[quote=Sjaak]Mist er niet een PAR2-bestand?[/quote]Nee hoor, hier ging alles goed. "
-        "Andere server proberen? [img=wink]", 1, ScriptedComment::Plain},
+    {2,
+     "[quote=Sjaak]Mist er niet een PAR2-bestand?[/quote]Nee hoor, hier ging alles goed. "
+     "Andere server proberen? [img=wink]",
+     1, ScriptedComment::Plain},
     {1, "Dank je, dat was het! [img=love]", 2, ScriptedComment::Plain},
     {3, "Kan ik bevestigen, met een andere server is hij compleet.", 3, ScriptedComment::Plain},
     {4, "Dit bericht is door de schrijver verwijderd.", -1, ScriptedComment::Deleted},
-    {5, "[b]Let op:[/b] het wachtwoord staat onderaan de beschrijving.\r\n\r\n"
-        "Gebruik geen <b>HTML</b> in een reactie, dat wordt gewoon tekst. [img=cool]", -1,
-     ScriptedComment::Plain},
-    {6, "[i]Kleine tip:[/i] eerst de PAR2 laten controleren [img=grin]", 6,
-     ScriptedComment::Plain},
+    {5,
+     "[b]Let op:[/b] het wachtwoord staat onderaan de beschrijving.\r\n\r\n"
+     "Gebruik geen <b>HTML</b> in een reactie, dat wordt gewoon tekst. [img=cool]",
+     -1, ScriptedComment::Plain},
+    {6, "[i]Kleine tip:[/i] eerst de PAR2 laten controleren [img=grin]", 6, ScriptedComment::Plain},
     {7, "Eindelijk! Hier heb ik lang op gewacht. [img=laugh]", -1, ScriptedComment::Plain},
 }};
 
@@ -134,8 +136,8 @@ public:
                 continue;
             }
             const bool showcase = i % 25 == 0;
-            const int count = i % 400 == 17 ? 125
-                              : showcase    ? 10 + int(rng_.below(6))
+            const int count = i % 400 == 17       ? 125
+                              : showcase          ? 10 + int(rng_.below(6))
                               : rng_.chance(0.35) ? 1 + int(rng_.below(6))
                                                   : 0;
             if (count > 0) thread(id, stamp, count, showcase ? 0.6 : 0.25, other);
@@ -161,18 +163,20 @@ private:
 
     void scripted(int64_t post, int64_t postStamp) {
         std::vector<int64_t> ids;
-        const int64_t step = std::max<int64_t>((now_ - postStamp) / int64_t(kShowcase.size() + 1), 1);
+        const int64_t step =
+            std::max<int64_t>((now_ - postStamp) / int64_t(kShowcase.size() + 1), 1);
         commenters_.clear();
         for (size_t n = 0; n < kShowcase.size(); ++n) {
             const ScriptedComment& c = kShowcase[n];
             const int64_t stamp = postStamp + step * int64_t(n + 1);
             const std::string& author = names_[size_t(c.author) % names_.size()];
-            const int64_t edited = c.kind == ScriptedComment::Deleted ? -2
+            const int64_t edited = c.kind == ScriptedComment::Deleted  ? -2
                                    : c.kind == ScriptedComment::Edited ? stamp + step / 2
                                                                        : 0;
             ids.push_back(++lastMessId_);
-            write(ids.back(), post, stamp, author, c.body, c.answers < 0 ? 0 : ids[size_t(c.answers)],
-                  edited, c.kind == ScriptedComment::Plain ? stamp : stamp + step / 2);
+            write(ids.back(), post, stamp, author, c.body,
+                  c.answers < 0 ? 0 : ids[size_t(c.answers)], edited,
+                  c.kind == ScriptedComment::Plain ? stamp : stamp + step / 2);
             commenters_.push_back(author);
         }
         kudos(post);
@@ -187,8 +191,8 @@ private:
             const SeededComment* answered = nullptr;
             if (!written.empty() && rng_.chance(answerChance))
                 // Answers lean to the newest comments, so threads grow deep.
-                answered = &written[written.size() - 1 - size_t(rng_.below(
-                                                              std::min<size_t>(written.size(), 3)))];
+                answered = &written[written.size() - 1 -
+                                    size_t(rng_.below(std::min<size_t>(written.size(), 3)))];
             const std::string author(rng_.pick(names_));
             const std::string body = commentBody(rng_, answered, other);
             int64_t edited = 0, changed = stamp;
@@ -199,7 +203,8 @@ private:
                 edited = changed = std::min(now_, stamp + 120 + int64_t(rng_.below(kDay)));
             }
             const int64_t messId = ++lastMessId_;
-            write(messId, post, stamp, author, body, answered ? answered->messId : 0, edited, changed);
+            write(messId, post, stamp, author, body, answered ? answered->messId : 0, edited,
+                  changed);
             written.push_back({messId, stamp, author, body});
         }
         commenters_.clear();
@@ -223,7 +228,8 @@ private:
                 .bind(2, 5)
                 .bind(3, rng_.pick(names_))
                 .bind(4, 1 + int64_t(rng_.below(20)))
-                .bind(5, postStamp + int64_t(rng_.below(uint64_t(std::max<int64_t>(now_ - postStamp, 1)))))
+                .bind(5, postStamp +
+                             int64_t(rng_.below(uint64_t(std::max<int64_t>(now_ - postStamp, 1)))))
                 .bind(6, 0)
                 .run();
         // Some posters hold requests back for a while; by number, so the stream stays as it was.
@@ -261,10 +267,29 @@ void seedComments(Database& db, uint64_t seed, int64_t now) {
     CommentSeeder(db, seed, now).run();
 }
 
+namespace {
+
+// The latest change of the post: its comments and its details.
+int64_t lastChange(Database& db, int64_t postId) {
+    Statement st(db.handle(),
+                 "SELECT MAX(DetailsChanged, COALESCE((SELECT MAX(Changed) FROM Comments "
+                 "WHERE PostID = ?1), 0)) FROM Posts WHERE ID = ?1");
+    st.bind(1, postId);
+    return st.step() ? st.integer(0) : 0;
+}
+
+// When a change made now counts as made: after this second, which a check may already
+// have answered, and after every earlier change, which a check may have named as its time.
+int64_t changeTime(Database& db, int64_t postId, int64_t now) {
+    return std::max(now, lastChange(db, postId)) + 1;
+}
+
+}  // namespace
+
 std::string commentDelta(Database& db, int64_t postId, int64_t lastCheck,
                          std::string_view avatarBase, int64_t now) {
     std::string items;
-    int64_t checkTime = now;
+    const int64_t checkTime = std::max(now, lastChange(db, postId));
 
     Statement comments(db.handle(),
                        "SELECT c.MessID, c.Stamp, c.Author, c.Body, c.Reply, c.Edited, c.Changed, "
@@ -273,15 +298,13 @@ std::string commentDelta(Database& db, int64_t postId, int64_t lastCheck,
     comments.bind(1, postId).bind(2, lastCheck);
     while (comments.step()) {
         const int64_t stamp = comments.integer(1), edited = comments.integer(5);
-        checkTime = std::max(checkTime, comments.integer(6));
         const bool isNew = stamp > lastCheck;
         // A comment written and deleted since the last check was never seen: nothing to say.
         if (isNew && edited == -2) continue;
         const std::string author = comments.text(2);
         // Only seeded members have a picture; their names need no escaping in an address.
         const std::string avatar =
-            comments.integer(7) ? std::string(avatarBase) + "/avatars/" + author + ".png"
-                                : "";
+            comments.integer(7) ? std::string(avatarBase) + "/avatars/" + author + ".png" : "";
         item(items, isNew ? 1 : 2,
              {{"MessID", std::to_string(comments.integer(0))},
               {"Stamp", std::to_string(stamp)},
@@ -305,7 +328,8 @@ std::string commentDelta(Database& db, int64_t postId, int64_t lastCheck,
     post.bind(1, postId);
     const bool known = post.step();
     if (known) {
-        Statement pars(db.handle(), "SELECT COUNT(*) FROM ParEntries WHERE PostID = ? AND Kind = 5");
+        Statement pars(db.handle(),
+                       "SELECT COUNT(*) FROM ParEntries WHERE PostID = ? AND Kind = 5");
         pars.bind(1, postId);
         pars.step();
         item(items, 4,
@@ -338,7 +362,6 @@ std::string commentDelta(Database& db, int64_t postId, int64_t lastCheck,
                       {"Status", std::to_string(entries.integer(4))}});
         }
         const int64_t detailsChanged = post.integer(3);
-        checkTime = std::max(checkTime, detailsChanged);
         if (lastCheck > 0 && detailsChanged > lastCheck) item(items, 7, {});
     }
 
@@ -358,6 +381,13 @@ bool postExists(Database& db, int64_t postId) {
     return st.step();
 }
 
+std::optional<int64_t> commentPost(Database& db, int64_t messId) {
+    Statement st(db.handle(), "SELECT PostID FROM Comments WHERE MessID = ?");
+    st.bind(1, messId);
+    if (!st.step()) return std::nullopt;
+    return st.integer(0);
+}
+
 }  // namespace
 
 std::optional<int64_t> addComment(Database& db, int64_t postId, std::string_view author,
@@ -366,29 +396,40 @@ std::optional<int64_t> addComment(Database& db, int64_t postId, std::string_view
     Statement st(db.handle(),
                  "INSERT INTO Comments (PostID, Stamp, Author, Body, Reply, Edited, Changed) "
                  "VALUES (?, ?, ?, ?, ?, 0, ?)");
-    // One second ahead: a check in this same second has already answered.
-    st.bind(1, postId).bind(2, now + 1).bind(3, author).bind(4, body).bind(5, reply).bind(6, now + 1);
+    // Written when it counts as changed, so the next check sends it as new.
+    const int64_t at = changeTime(db, postId, now);
+    st.bind(1, postId).bind(2, at).bind(3, author).bind(4, body).bind(5, reply).bind(6, at);
     st.run();
     return db.integer("SELECT last_insert_rowid()");
 }
 
 bool editComment(Database& db, int64_t messId, std::string_view body, int64_t now) {
+    const auto post = commentPost(db, messId);
+    if (!post) return false;
     Statement st(db.handle(),
                  "UPDATE Comments SET Body = ?, Edited = ?, Changed = ? "
                  "WHERE MessID = ? AND Edited <> -2");
-    st.bind(1, body).bind(2, now).bind(3, now + 1).bind(4, messId).run();
+    st.bind(1, body).bind(2, now).bind(3, changeTime(db, *post, now)).bind(4, messId).run();
     return db.changes() > 0;
 }
 
 bool deleteComment(Database& db, int64_t messId, int64_t now) {
+    const auto post = commentPost(db, messId);
+    if (!post) return false;
     Statement st(db.handle(), "UPDATE Comments SET Edited = -2, Changed = ? WHERE MessID = ?");
-    st.bind(1, now + 1).bind(2, messId).run();
+    st.bind(1, changeTime(db, *post, now)).bind(2, messId).run();
+    return db.changes() > 0;
+}
+
+bool setCommentStamp(Database& db, int64_t messId, int64_t stamp) {
+    Statement st(db.handle(), "UPDATE Comments SET Stamp = ? WHERE MessID = ?");
+    st.bind(1, stamp).bind(2, messId).run();
     return db.changes() > 0;
 }
 
 bool touchDetails(Database& db, int64_t postId, int64_t now) {
     Statement st(db.handle(), "UPDATE Posts SET DetailsChanged = ? WHERE ID = ?");
-    st.bind(1, now + 1).bind(2, postId).run();
+    st.bind(1, changeTime(db, postId, now)).bind(2, postId).run();
     return db.changes() > 0;
 }
 

@@ -11,9 +11,10 @@ namespace pzr::dev {
 // Comments, kudos and PAR entries of the sample posts, and the delta the client asks for.
 //
 // Every comment remembers when it last changed (`Changed`); a check at time L answers
-// the comments changed after L. Changes made while the service runs are stamped one
-// second ahead and a check's own time is never below what it sent, so a change in the
-// same second as a check is neither lost nor sent twice.
+// the comments changed after L. A check's own time is never below any change of the post,
+// and a change made while the service runs is stamped after both this second and every
+// earlier change of the post, so a change in the same second as a check (even one that
+// answered with a time ahead of the clock) is neither lost nor sent twice.
 
 // Seeds comments (threads, quotes, smileys, edits, deletions), kudos, PAR entries and
 // locked posts for the posts already stored; the same seed gives the same rows.
@@ -31,6 +32,8 @@ std::optional<int64_t> addComment(Database& db, int64_t postId, std::string_view
                                   std::string_view body, int64_t reply, int64_t now);
 bool editComment(Database& db, int64_t messId, std::string_view body, int64_t now);
 bool deleteComment(Database& db, int64_t messId, int64_t now);
+// Moves when the comment was written (an old one for the author's hour); false when unknown.
+bool setCommentStamp(Database& db, int64_t messId, int64_t stamp);
 // Marks the post's static details as changed (code 7 for checks before now).
 bool touchDetails(Database& db, int64_t postId, int64_t now);
 

@@ -6,6 +6,7 @@
 
 #include "base/codec.h"
 #include "comments.h"
+#include "mail.h"
 #include "options.h"
 #include "post_changes.h"
 
@@ -15,6 +16,7 @@ namespace {
 constexpr int kMaxDelayMs = 600000;
 constexpr int64_t kMaxRating = 1000000;
 constexpr size_t kMaxText = 1000;  // bytes of a title or newsgroup name
+constexpr size_t kMaxMailBody = 1 << 20;
 
 Reply bad(std::string_view why) {
     return {400, "ERROR " + std::string(why) + "\n", kPlainText};
@@ -171,17 +173,20 @@ Reply packetsCommand(const Target& target, const ControlContext& c) {
 Reply commentCommand(std::string_view name, const Target& target, const ControlContext& c) {
     const int64_t now = int64_t(std::time(nullptr));
     if (name == "add-comment") {
-        if (auto error =
-                badParams(target, {"post", "author", "body", "reply"}, {"post", "author", "body"}))
+        if (auto error = badParams(target, {"post", "author", "body", "reply", "stamp"},
+                                   {"post", "author", "body"}))
             return *error;
         auto post = number(*target.param("post"), 1, INT64_MAX);
         auto reply = number(target.param("reply") ? *target.param("reply") : "0", 0, INT64_MAX);
         auto author = text(*target.param("author"));
         auto body = text(*target.param("body"));
-        if (!post || !reply || !author || !body)
-            return bad("bad value of post, reply, author or body");
+        auto stamp = target.param("stamp") ? number(*target.param("stamp"), 0, now) : now;
+        if (!post || !reply || !author || !body || !stamp)
+            return bad("bad value of post, reply, author, body or stamp");
         auto messId = addComment(c.db, *post, *author, *body, *reply, now);
         if (!messId) return notFound("no post " + std::to_string(*post));
+        // Written earlier: its author's hour may be over. It still shows at the next check.
+        if (target.param("stamp")) setCommentStamp(c.db, *messId, *stamp);
         return lines({*messId});
     }
     if (name == "details-changed") {
@@ -206,6 +211,29 @@ Reply commentCommand(std::string_view name, const Target& target, const ControlC
     return textReply("OK");
 }
 
+// A mail in a member's box, with any texts (also past the limits of writing) and stamp. The
+// body of a POST is the mail's body when the query names none.
+Reply mailCommand(const Target& target, const std::string* posted, const ControlContext& c) {
+    if (auto error = badParams(target, {"to", "from", "subject", "body", "stamp"}, {"to", "from"}))
+        return *error;
+    const std::string to = decodeLegacyText(*target.param("to"));
+    const std::optional<std::string> sender = text(*target.param("from"));
+    const std::string* subject = target.param("subject");
+    const std::string* body = target.param("body") ? target.param("body") : posted;
+    const auto stamp = target.param("stamp") ? number(*target.param("stamp"), 0, INT64_MAX)
+                                             : int64_t(std::time(nullptr));
+    if (!sender || !stamp || (subject && subject->size() > kMaxText) ||
+        (body && body->size() > kMaxMailBody))
+        return bad("from takes 1.." + std::to_string(kMaxText) + " bytes, subject up to " +
+                   std::to_string(kMaxText) + ", body up to " + std::to_string(kMaxMailBody) +
+                   ", stamp a number");
+    const std::optional<Member> recipient = c.db.findMember(to);
+    if (!recipient) return notFound("no member " + to);
+    return lines(
+        {deliverMail(c.db, recipient->name, *sender, subject ? decodeLegacyText(*subject) : "",
+                     body ? decodeLegacyText(*body) : "", *stamp)});
+}
+
 }  // namespace
 
 Reply handleControl(std::string_view name, const Target& target, const std::string* posted,
@@ -224,6 +252,7 @@ Reply handleControl(std::string_view name, const Target& target, const std::stri
     if (name == "add-comment" || name == "edit-comment" || name == "delete-comment" ||
         name == "details-changed")
         return commentCommand(name, target, context);
+    if (name == "mail") return mailCommand(target, posted, context);
     return {404, "Not Found\n", kPlainText};
 }
 

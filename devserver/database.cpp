@@ -86,6 +86,22 @@ ALTER TABLE Posts ADD COLUMN Block INTEGER NOT NULL DEFAULT 0;
 CREATE TABLE Watchlists (Member TEXT PRIMARY KEY COLLATE NOCASE, List TEXT NOT NULL);
 )sql";
 
+// Version 5: internal mail. `Seq` only grows; a member's marker is the highest number they
+// have fetched, so their new mail is what lies above it. A member may get a copy of new mail
+// by e-mail.
+constexpr const char* kSchema5 = R"sql(
+CREATE TABLE Mails (
+    Seq INTEGER PRIMARY KEY,
+    Recipient TEXT NOT NULL COLLATE NOCASE,
+    Sender TEXT NOT NULL,
+    Stamp INTEGER NOT NULL,
+    Subject TEXT NOT NULL,
+    Body TEXT NOT NULL);
+CREATE INDEX MailsRecipient ON Mails (Recipient, Seq);
+ALTER TABLE Members ADD COLUMN MailMarker INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE Members ADD COLUMN MailCopy INTEGER NOT NULL DEFAULT 0;
+)sql";
+
 }  // namespace
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
@@ -176,6 +192,7 @@ void Database::createSchema() {
     exec(kSchema2);
     exec(kSchema3);
     exec(kSchema4);
+    exec(kSchema5);
     setMeta("schema", std::to_string(kSchemaVersion));
 }
 
@@ -187,6 +204,7 @@ bool Database::upgradeSchema() {
     if (version < 2) exec(kSchema2);
     if (version < 3) exec(kSchema3);
     if (version < 4) exec(kSchema4);
+    if (version < 5) exec(kSchema5);
     setMeta("schema", std::to_string(kSchemaVersion));
     t.commit();
     return true;

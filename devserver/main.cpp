@@ -14,6 +14,7 @@
 #include "base/md5.h"
 #include "comments.h"
 #include "database.h"
+#include "mail.h"
 #include "newsgroups.h"
 #include "options.h"
 #include "request_check.h"
@@ -150,6 +151,12 @@ int main(int argc, char** argv) {
             Transaction t(*db);
             seedComments(*db, std::stoull(db->meta("seed").value_or("1")),
                          std::stoll(db->meta("now").value_or("0")));
+            t.commit();
+        }
+        // And one from before mail existed, the demo member's mail.
+        if (version < 5) {
+            Transaction t(*db);
+            seedMail(*db, std::stoll(db->meta("now").value_or("0")));
             t.commit();
         }
     } catch (const std::exception& e) {

@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "categories.h"
 #include "comments.h"
-#include "base/text.h"
+#include "mail.h"
 #include "random.h"
 
 namespace pzr::dev {
@@ -446,6 +447,7 @@ void seedDatabase(Database& db, const SeedSettings& settings,
         writer.insert(maker.make(rng, i, id, stamp, now));
     }
     seedComments(db, settings.seed, now);
+    seedMail(db, now);
     transaction.commit();
 }
 

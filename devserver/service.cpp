@@ -1,7 +1,5 @@
 #include "service.h"
 
-#include <httplib.h>
-
 #include <cstdio>
 #include <thread>
 
@@ -11,6 +9,7 @@
 #include "control.h"
 #include "endpoints/endpoint.h"
 #include "forum_pages.h"
+#include "http_server.h"
 #include "static_files.h"
 #include "watch_page.h"
 #include "web_pages.h"
@@ -74,7 +73,7 @@ struct Service::Impl {
     RequestChecker checker;
     ControlState control;
     UpdateFeed feed;
-    httplib::Server server;
+    HttpServer server;
 
     Impl(Database& d, AppHashes& hashes, std::string constant)
         : db(d), checker(std::move(constant), d, hashes), feed(d) {}

@@ -50,5 +50,6 @@ Reply watchlist(const Call& call);
 Reply forumActions(const Call& call);
 Reply myPosts(const Call& call);
 Reply parEntries(const Call& call);
+Reply mailBox(const Call& call);
 
 }  // namespace pzr::dev

@@ -17,6 +17,7 @@ constexpr std::array kEndpoints = {
     Endpoint{"xml-forum.php", forumActions},
     Endpoint{"xml-mypzr.php", myPosts},
     Endpoint{"xml-par.php", parEntries},
+    Endpoint{"xml-mail.php", mailBox},
 };
 
 }  // namespace

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <ctime>
 #include <map>
 
-#include "support/devserver_process.h"
 #include "devserver/sqlite_rows.h"
+#include "support/devserver_process.h"
 
 using namespace pzr;
 using namespace pzr::test;
@@ -56,6 +57,27 @@ struct DevServerComments : ::testing::Test {
         }
         return d;
     }
+
+    std::string one(const std::string& sql) const {
+        Rows rows = query(server.db(), sql);
+        return rows.empty() ? "" : rows[0][0];
+    }
+
+    // A signed request of that member, as the client sends it.
+    std::string as(const std::string& member, const std::string& target) const {
+        const std::string password =
+            one("SELECT Password FROM Members WHERE Name = '" + member + "'");
+        auto r = server.get(kBase + target, member, password, kKnownHash, kKnownHash);
+        return r ? r->body : "(no answer)";
+    }
+
+    // A comment of `author` on `onPost` written `age` seconds ago; its MessID.
+    std::string written(const std::string& author, int64_t onPost, int64_t age = 0) const {
+        const int64_t stamp = int64_t(std::time(nullptr)) - age;
+        return split(server.control("add-comment?post=" + std::to_string(onPost) + "&author=" +
+                                    author + "&body=Eerder&stamp=" + std::to_string(stamp)),
+                     '\n')[0];
+    }
 };
 
 }  // namespace
@@ -101,8 +123,17 @@ TEST_F(DevServerComments, FirstCheckSendsTheThreadAndLaterChecksOnlyWhatChanged)
     EXPECT_EQ(changed[1].fields.at("Edit"), "-2");
     EXPECT_GE(second.checkTime, first.checkTime);
 
+    // Changed right after a check that answered with a time ahead of the clock.
+    EXPECT_EQ(server.control("edit-comment?id=" + comments[0].fields.at("MessID") + "&body=Weer"),
+              "OK");
     const Delta third = check(second.checkTime);
-    EXPECT_TRUE(third.withCode(1).empty() && third.withCode(2).empty()) << "sent twice";
+    EXPECT_TRUE(third.withCode(1).empty()) << "sent twice";
+    ASSERT_EQ(third.withCode(2).size(), 1u) << "a change in the same second is lost";
+    EXPECT_EQ(third.withCode(2)[0].fields.at("Body"), "Weer");
+    EXPECT_GE(third.checkTime, second.checkTime) << "a later check would send it again";
+
+    const Delta fourth = check(third.checkTime);
+    EXPECT_TRUE(fourth.withCode(1).empty() && fourth.withCode(2).empty()) << "sent twice";
 }
 
 TEST_F(DevServerComments, ChangedDetailsAreAnnouncedOnceToAnEarlierCheck) {
@@ -130,4 +161,115 @@ TEST_F(DevServerComments, AvatarsArePicturesOfMembersWhoHaveOne) {
     auto unknown = server.client().Get("/avatars/niemand.png");
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->status, 404);
+}
+
+TEST_F(DevServerComments, TheEditorsNewCommentsAnswersAndChangesShowInTheNextCheck) {
+    const Delta first = check(0);
+    const std::string parent = first.withCode(1).at(0).fields.at("MessID");
+    const std::string body = "Nieuw \xE9\r\n\"<b>\"";  // Windows-1252, CR LF
+    EXPECT_EQ(as("tester",
+                 "xml-forum.php?m=add&s=" + std::to_string(post) + "&b=" + encodeEveryByte(body)),
+              "OK");
+    EXPECT_EQ(as("tester", "xml-forum.php?m=reply&s=" + std::to_string(post) + "&messid=" + parent +
+                               "&b=Antwoord"),
+              "OK");
+
+    const Delta second = check(first.checkTime);
+    const auto added = second.withCode(1);
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0].fields.at("Author"), "tester");
+    EXPECT_EQ(added[0].fields.at("Reply"), "0");
+    EXPECT_EQ(added[1].fields.at("Body"), "Antwoord");
+    EXPECT_EQ(added[1].fields.at("Reply"), parent);
+    const std::string mine = added[0].fields.at("MessID");
+    EXPECT_EQ(one("SELECT Body FROM Comments WHERE MessID = " + mine), "Nieuw é\r\n\"<b>\"")
+        << "stored as UTF-8, line break as sent";
+
+    EXPECT_EQ(as("tester", "xml-forum.php?m=edit&messid=" + mine + "&b=Anders"), "OK");
+    const auto changed = check(second.checkTime).withCode(2);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].fields.at("MessID"), mine);
+    EXPECT_EQ(changed[0].fields.at("Body"), "Anders");
+    EXPECT_NE(changed[0].fields.at("Edit"), "0");
+}
+
+TEST_F(DevServerComments, TheEditorIsRefusedWhatTheServiceRefuses) {
+    const std::string mod = one("SELECT Name FROM Members WHERE Moderator = 1");
+    const std::string stranger =
+        one("SELECT Name FROM Members WHERE Moderator = 0 AND Banned = 0 AND Name <> 'tester'");
+    const std::string p = std::to_string(post);
+    const std::string other = one("SELECT MIN(ID) FROM Posts");
+    const std::string deleted =
+        one("SELECT MessID FROM Comments WHERE Edited = -2 AND PostID = " + p);
+    const std::string elsewhere =
+        one("SELECT MessID FROM Comments WHERE Edited <> -2 AND PostID <> " + p);
+    ASSERT_FALSE(mod.empty() || stranger.empty() || deleted.empty() || elsewhere.empty());
+
+    // Comments of a known age; one in a section closed afterwards, one deleted.
+    const std::string fresh = written("tester", post), late = written("tester", post, 3700);
+    const std::string nearly = written("tester", post, 3500);
+    const std::string modsLate = written(mod, post, 3700);
+    const std::string inLocked = written("tester", std::stoll(other));
+    const std::string gone = written("tester", post);
+    ASSERT_EQ(server.control("delete-comment?id=" + gone), "OK");
+    ASSERT_EQ(as(mod, "xml-forum.php?m=close&id=" + other), "OK");
+
+    // 2000 characters as sent: "é" and CR LF (two), every byte percent-encoded.
+    std::string full;
+    while (full.size() < 2000) full += "\xE9\xE9\xE9\r\n";
+    const std::string add = "xml-forum.php?m=add&s=" + p + "&b=";
+    const std::string reply = "xml-forum.php?m=reply&s=" + p + "&b=Ja&messid=";
+    const std::string edit = "xml-forum.php?m=edit&b=Anders&messid=";
+    const std::string count = "SELECT COUNT(*) FROM Comments";
+    const std::string bodyOf = "SELECT Body FROM Comments WHERE MessID = ";
+    const int before = std::stoi(one(count));
+
+    struct Case {
+        std::string what, actor, target, reply, checkSql, row;
+    };
+    const std::vector<Case> cases = {
+        {"2000 characters", "tester", add + encodeEveryByte(full), "OK", count,
+         std::to_string(before + 1)},
+        {"2001 characters", "tester", add + encodeEveryByte(full + "x"), "ERROR", count,
+         std::to_string(before + 1)},
+        {"only blanks", "tester", add + "%20%0D%0A%09", "ERROR", count, std::to_string(before + 1)},
+        {"no text", "tester", "xml-forum.php?m=add&s=" + p, "ERROR", count,
+         std::to_string(before + 1)},
+        {"an unknown post", "tester", "xml-forum.php?m=add&s=1&b=Ja", "ERROR", count,
+         std::to_string(before + 1)},
+        {"a post number with a letter", "tester", "xml-forum.php?m=add&s=" + p + "x&b=Ja", "ERROR",
+         count, std::to_string(before + 1)},
+        {"a closed section", "tester", "xml-forum.php?m=add&s=" + other + "&b=Ja", "ERROR", count,
+         std::to_string(before + 1)},
+        {"an answer", "tester", reply + fresh, "OK", count, std::to_string(before + 2)},
+        {"an answer to a deleted comment", "tester", reply + deleted, "ERROR", count,
+         std::to_string(before + 2)},
+        {"an answer to another post's comment", "tester", reply + elsewhere, "ERROR", count,
+         std::to_string(before + 2)},
+        {"an answer to no comment", "tester", "xml-forum.php?m=reply&s=" + p + "&b=Ja", "ERROR",
+         count, std::to_string(before + 2)},
+
+        {"someone else's comment", stranger, edit + fresh, "ERROR", bodyOf + fresh, "Eerder"},
+        {"a moderator, someone else's", mod, edit + fresh, "ERROR", bodyOf + fresh, "Eerder"},
+        {"a blank change", "tester", "xml-forum.php?m=edit&b=%20&messid=" + fresh, "ERROR",
+         bodyOf + fresh, "Eerder"},
+        {"the author, fresh", "tester", edit + fresh, "OK", bodyOf + fresh, "Anders"},
+        {"the author, within the hour", "tester", edit + nearly, "OK", bodyOf + nearly, "Anders"},
+        {"the author, after the hour", "tester", edit + late, "TIMEOUT", bodyOf + late, "Eerder"},
+        {"a moderator, after the hour", mod, edit + modsLate, "TIMEOUT", bodyOf + modsLate,
+         "Eerder"},
+        {"a deleted one", "tester", edit + gone, "ERROR", bodyOf + gone, "Eerder"},
+        {"in a closed section", "tester", edit + inLocked, "ERROR", bodyOf + inLocked, "Eerder"},
+        {"no such comment", "tester", edit + "999999999", "ERROR", count,
+         std::to_string(before + 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what + " (" + c.actor + ")");
+        EXPECT_EQ(as(c.actor, c.target), c.reply);
+        EXPECT_EQ(one(c.checkSql), c.row);
+    }
+    // Characters as sent: "é" is two bytes of UTF-8 once stored.
+    EXPECT_EQ(one("SELECT length(Body) || ' ' || length(CAST(Body AS BLOB)) FROM Comments "
+                  "WHERE Author = 'tester' AND Body LIKE 'é%'"),
+              "2000 3200");
 }

@@ -130,6 +130,28 @@ TEST_F(DevServerControl, HangingRequestBlocksNoOneAndEndsWhenTheServerStops) {
     EXPECT_EQ(hanging.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
+TEST_F(DevServerControl, RequestLinesUpTo64KiBAreServedAlsoOnAKeptConnection) {
+    auto c = server.client();
+    c.set_keep_alive(true);
+    // A full comment or description, every byte percent-encoded, and past the limit.
+    const struct Case {
+        size_t padding;
+        int status;
+    } cases[] = {{12000, 200}, {10, 200}, {65000, 200}, {70000, 414}, {10, 200}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.padding);
+        const std::string target = kPing + "?x=" + std::string(k.padding, 'a');
+        c.set_basic_auth("tester", requestPassword(server.url(target), "geheim", kKnownHash));
+        auto r = c.Get(target, RunningDevServer::headers(kKnownHash));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, k.status);
+        if (k.status == 200) EXPECT_EQ(r->body, "OK") << "signed over the whole target";
+    }
+    const auto log = server.requestLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[2].substr(0, log[2].find('\t')), kPing + "?x=" + std::string(65000, 'a'));
+}
+
 TEST_F(DevServerControl, MalformedRequestsGetAnErrorAndChangeNothing) {
     const std::string end = "\r\n";
     const std::string rawRequests[] = {

@@ -31,7 +31,7 @@ std::string digest(const std::filesystem::path& file) {
     std::string all;
     for (const char* sql :
          {"SELECT * FROM Posts ORDER BY ID", "SELECT * FROM Members ORDER BY Name",
-          "SELECT * FROM Newsgroups ORDER BY ID"})
+          "SELECT * FROM Newsgroups ORDER BY ID", "SELECT * FROM Mails ORDER BY Seq"})
         for (const auto& row : query(file, sql))
             for (const auto& v : row) all += v + '\x1f';
     return md5Hex(all);

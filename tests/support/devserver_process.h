@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/codec.h"
@@ -29,6 +30,14 @@ inline const std::string kKnownHash = "00112233445566778899aabbccddeeff";
 inline std::string requestPassword(const std::string& fullUrl, const std::string& password,
                                    const std::string& appHash) {
     return md5Hex(utf8ToCp1252(upperAscii(PZR_REQUEST_CONSTANT + fullUrl + password + appHash)));
+}
+
+// Every byte as "%XX", as the client sends a text it cannot leave as it is.
+inline std::string encodeEveryByte(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) out += {'%', kHex[c >> 4], kHex[c & 15]};
+    return out;
 }
 
 // pzr-devserver on a free loopback port for the life of the object: signed requests, the
