@@ -9,6 +9,7 @@
 #include "cli/config_command.h"
 #include "cli/console_ui.h"
 #include "cli/list_command.h"
+#include "cli/mail_command.h"
 #include "cli/open_profile.h"
 #include "cli/search_command.h"
 #include "cli/show_command.h"
@@ -103,10 +104,15 @@ int main(int argc, char** argv) {
         return runProfile(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     if (!rest.empty() && rest[0] == "watchlist")
         return runWatchlist(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
+    if (!rest.empty() && rest[0] == "mail")
+        return runMail(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
+    if (!rest.empty() && rest[0] == "comment")
+        return runComment(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     std::fputs(kUsage, stderr);
     std::fputs(kListUsage, stderr);
     std::fputs(kShowUsage, stderr);
     std::fputs(kWatchlistUsage, stderr);
+    std::fputs(kMailUsage, stderr);
     std::fputs(kConfigUsage, stderr);
     return 64;
 }

@@ -188,11 +188,11 @@ std::optional<MailPage> Mail::openMessage(MailBox which, size_t index) {
             UBBParse(m.Body, {folderAddress(cache / "images"), profile_.settings().ShowEmoticons}) +
             "\r\n</table></body></html>";
     html.replaceFirst("<!-- POLICY -->", html.scriptPolicy());
-    if (!writeFileAtomic(page.file, html.str())) return std::nullopt;
     if (received) {
         if (view_) view_->setStatus(openedStatus(index));
         saveBoxes();
     }
+    if (!writeFileAtomic(page.file, html.str())) return std::nullopt;
     return page;
 }
 
@@ -203,10 +203,10 @@ std::string Mail::openedStatus(size_t index) const {
            ". Dubbelklik om te reageren.";
 }
 
-bool Mail::deleteMessages(MailBox which, const std::vector<size_t>& indexes) {
+bool Mail::deleteMessages(MailBox which, const std::vector<size_t>& indexes, bool ask) {
     if (indexes.empty()) return false;
-    if (ui_.message(kDeleteMailQuestion, UiPort::Icon::Warning, UiPort::Buttons::OkCancel) !=
-        UiPort::Answer::Ok)
+    if (ask && ui_.message(kDeleteMailQuestion, UiPort::Icon::Warning, UiPort::Buttons::OkCancel) !=
+                   UiPort::Answer::Ok)
         return false;
     std::vector<MailMessage>& box = which == MailBox::Inbox ? inbox_ : sent_;
     std::vector<MailMessage> kept;

@@ -101,15 +101,15 @@ public:
     std::optional<std::string> fetch();
 
     // The page of message `index` of a box into "cache/mail.html"; a new received
-    // message counts as read from now on (the page still shows it new). nullopt when
-    // there is no such message or the page cannot be written.
+    // message counts as read from now on (the page still shows it new), also when the
+    // page cannot be written. nullopt when there is no such message or no page.
     std::optional<MailPage> openMessage(MailBox which, size_t index);
     // The status text after a received message was opened.
     std::string openedStatus(size_t index) const;
 
-    // The messages at `indexes` of a box go, after the member agrees. False when nothing
-    // was deleted.
-    bool deleteMessages(MailBox which, const std::vector<size_t>& indexes);
+    // The messages at `indexes` of a box go, after the member agrees (unless `ask` is
+    // off: the command itself was the question). False when nothing was deleted.
+    bool deleteMessages(MailBox which, const std::vector<size_t>& indexes, bool ask = true);
 
     // The editor's draft for a new mail (to `recipient`, or to choose from the address
     // book) and for an answer to received message `index`.

@@ -8,6 +8,7 @@
 #include "base/ini.h"
 #include "base/md5.h"
 #include "base/text.h"
+#include "devserver/sqlite_rows.h"
 #include "network/auth.h"
 #include "profile/profile.h"
 #include "search/post_search.h"
@@ -388,3 +389,61 @@ TEST_F(CliFixture, ControlsInTitlesAndServiceMessagesReachTheTerminalOnlyEscaped
     ASSERT_FALSE(refused.err.empty());
     EXPECT_EQ(refused.err.front(), "notice error: " + shown + "Even geduld.");
 }
+
+namespace {
+
+TEST_F(CliFixture, MailAndCommentsFromAScript) {
+    // Stamps of another length sort as text; a subject holding a tab and an escape stays
+    // in its column.
+    server->control("mail?to=tester&from=Sjaak&subject=Tien&body=b&stamp=1000000000");
+    server->control(
+        "mail?to=tester&from=henk&subject=Negen%09x%1B%5B2J&body=regel1%0D%0Aregel2"
+        "&stamp=999999999");
+    auto r = run({"mail", "fetch"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, std::vector<std::string>{"Er zijn 2 nieuwe bericht(en)."});
+    r = run({"mail", "list"});
+    ASSERT_EQ(r.out.size(), 2u);
+    EXPECT_EQ(r.out[0].substr(0, 25), "0\t1\t999999999\thenk\tNegen ");
+    EXPECT_EQ(split(r.out[0], '\t').size(), 5u);
+    EXPECT_EQ(r.out[0].find('\x1B'), std::string::npos);
+    EXPECT_EQ(r.out[1], "1\t1\t1000000000\tSjaak\tTien");
+    r = run({"mail", "read", "0"});
+    EXPECT_EQ(r.exit, 0);
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out.back(), "regel2");
+    EXPECT_EQ(run({"mail", "list"}).out[0].substr(0, 4), "0\t0\t");  // read now
+    EXPECT_EQ(run({"mail", "read", "2"}).exit, 64);
+
+    r = run({"mail", "send", "sjaak", "Onderwerp", "Hoi", "--quote", "Tien", "--quote-author",
+             "Sjaak"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_NE(std::find(r.err.begin(), r.err.end(),
+                        "notice mail_out: Je bericht is succesvol verstuurd naar sjaak"),
+              r.err.end());
+    const auto body = test::query(server->db(), "SELECT Body FROM Mails ORDER BY Seq DESC LIMIT 1");
+    EXPECT_EQ(body.at(0).at(0), "[quote=Sjaak]Tien[/quote]Hoi");
+    EXPECT_EQ(run({"mail", "list", "--sent"}).out.size(), 1u);
+    EXPECT_EQ(run({"mail", "send", "niemand", "x", "y"}).exit, 1);
+    EXPECT_EQ(run({"mail", "send", "sjaak", "x", std::string(2001, 'y')}).exit, 1);
+
+    r = run({"mail", "delete", "1"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(run({"mail", "list"}).out.size(), 1u);
+
+    const std::string post =
+        test::query(server->db(), "SELECT MAX(ID) FROM Posts WHERE Locked = 0").at(0).at(0);
+    r = run({"comment", post, "Via het script"});
+    EXPECT_EQ(r.exit, 0);
+    const auto comment = test::query(
+        server->db(),
+        "SELECT MessID, Body FROM Comments WHERE Author = 'tester' AND PostID = " + post);
+    ASSERT_EQ(comment.size(), 1u);
+    EXPECT_EQ(comment[0][1], "Via het script");
+    EXPECT_EQ(run({"comment", post, "--reply", comment[0][0], "Antwoord"}).exit, 0);
+    EXPECT_EQ(run({"comment", post, "--edit", "12x", "x"}).exit, 64);
+    writeProfile("fout");
+    EXPECT_EQ(run({"comment", post, "nog eens"}).exit, 3);
+}
+
+}  // namespace
