@@ -118,6 +118,12 @@ enum GuiPicture : int { kGuiCatMark = 0, kGuiLink = 4, kGuiLinkSelected = 5, kGu
 inline constexpr Strip kWatchlist{"cache/list_watchlist.png", 16, 16, 2};
 enum WatchPicture : int { kWatchOff = 0, kWatchOn = 1 };
 
+// ---------------------------------------------------------------- mail window
+
+// State picture of an inbox row, by the message's state (sent rows have none).
+inline constexpr Strip kMailStates{"cache/mail_states.png", 16, 16, 3};
+enum MailStatePicture : int { kMailRead = 0, kMailNew = 1, kMailReplied = 2 };
+
 // ---------------------------------------------------------------- loading window
 
 // Dark background: draw the texts in white. Progress picture n (0..10) shows n tenths
@@ -157,7 +163,7 @@ struct PagePicture {
     Fit fit;
 };
 
-inline constexpr std::array<PagePicture, 71> kPagePictures{{
+inline constexpr std::array<PagePicture, 73> kPagePictures{{
     // Title bar (header colour)
     {"cache/gray.bmp", 20, 20, Fit::Opaque},  // post icon
     {"cache/kill.bmp", 20, 20, Fit::Opaque},  // icon of a removed post
@@ -229,10 +235,12 @@ inline constexpr std::array<PagePicture, 71> kPagePictures{{
     {"cache/but2-1.gif", 120, 22, Fit::Shape},  // give kudos / hover
     {"cache/but2-2.gif", 120, 22, Fit::Shape},
     {"cache/but7-1.gif", 120, 22, Fit::Shape},  // the forum is closed (no link)
-    // Comment and mail editor
-    {"cache/frheader.bmp", 8, 48, Fit::TileX},   // head row of the comment preview
-    {"cache/frheader2.bmp", 8, 48, Fit::TileX},  // head row of the mail preview
-    {"cache/mail.gif", 16, 16, Fit::Shape},       // icon of that row
+    // Comment and mail editor; the mail window's message page
+    {"cache/frheader.bmp", 8, 48, Fit::TileX},    // head row of the comment preview
+    {"cache/frheader2.bmp", 8, 48, Fit::TileX},   // head row of the mail preview and page
+    {"cache/mail.gif", 16, 16, Fit::Shape},       // icon of that row: read, and the preview
+    {"cache/mail_new.gif", 16, 16, Fit::Shape},   // a new message
+    {"cache/mail_repl.gif", 16, 16, Fit::Shape},  // a replied message
 }};
 
 // Title bar banner of a post: cbg_<Cat><SCat>.gif for every value of group "a" of each
@@ -256,7 +264,7 @@ inline constexpr std::string_view kSmileyIndex = "cache/images/index.html";
 
 // ---------------------------------------------------------------- every file, for checks
 
-inline constexpr std::array<Strip, 13> kAllStrips{
+inline constexpr std::array<Strip, 14> kAllStrips{
     kBusyAnimation,
     kToolbar,
     kTreeImages,
@@ -269,6 +277,7 @@ inline constexpr std::array<Strip, 13> kAllStrips{
     kRating,
     kGui,
     kWatchlist,
+    kMailStates,
     kLoadingProgress,
 };
 inline constexpr std::array<Picture, 13> kAllPictures{

@@ -144,6 +144,15 @@ void drawWatchlist(const Output& out) {
     out.strip(kWatchlist, cells);
 }
 
+// The mail window's inbox rows: read (open, quiet), new (closed, blue, amber dot like a
+// new comment) and replied (closed, quiet, teal return arrow).
+void drawMailStates(const Output& out) {
+    out.strip(kMailStates,
+              {mailIcon(Glyph::EnvelopeOpen, brand::kSlate, MailMark::None, {}),
+               mailIcon(Glyph::Envelope, brand::kBlue, MailMark::New, brand::kAmber),
+               mailIcon(Glyph::Envelope, brand::kSlate, MailMark::Replied, brand::kTeal)});
+}
+
 }  // namespace
 
 void drawList(const Output& out) {
@@ -152,6 +161,7 @@ void drawList(const Output& out) {
     drawRating(out);
     drawGui(out);
     drawWatchlist(out);
+    drawMailStates(out);
 }
 
 }  // namespace pzr::art

@@ -125,13 +125,19 @@ void drawEditor(const Output& out) {
         p.end();
         put(out, h.name, image, h.bottom);
     }
-    QImage mail = blank("mail.gif");
-    {
-        QPainter p;
-        beginPainter(p, mail);
-        drawGlyph(p, Glyph::Envelope, QRectF(0, 0, 16, 16), Qt::white);
-    }
-    put(out, "mail.gif", mail, on::kMailHead);
+    // The white envelope of the mail head row; a message page shows it with the state's
+    // mark: amber for new as on the comments, mint for replied, both light on the slate.
+    const struct {
+        std::string_view name;
+        MailMark mark;
+        QColor ink;
+    } mail[] = {
+        {"mail.gif", MailMark::None, {}},
+        {"mail_new.gif", MailMark::New, brand::kAmber},
+        {"mail_repl.gif", MailMark::Replied, brand::kMint},
+    };
+    for (const auto& m : mail)
+        put(out, m.name, mailIcon(Glyph::Envelope, Qt::white, m.mark, m.ink), on::kMailHead);
 }
 
 // Names of the values of group "a" of each main category, in value order.

@@ -267,6 +267,17 @@ QPainterPath chevron(double rotation) {
     return t.map(polyline({{9, 5.5}, {15.5, 12}, {9, 18.5}}, 3.2));
 }
 
+QPainterPath openEnvelope() {
+    QPainterPath outline;
+    outline.addPolygon(QPolygonF({{2.5, 10.5}, {12, 3.5}, {21.5, 10.5}, {21.5, 20}, {2.5, 20}}));
+    outline.closeSubpath();
+    QPainterPath fold;  // the inside of the flap, seen from above
+    fold.moveTo(3.2, 11.4);
+    fold.lineTo(12, 17);
+    fold.lineTo(20.8, 11.4);
+    return rounded(outline, 1.6).subtracted(stroked(fold, 1.9));
+}
+
 QPainterPath mailArrow(bool in) {
     QPainterPath path = envelope(1.5, 8, 15, 11);
     const double y0 = in ? 2.5 : 11.5, y1 = in ? 11.5 : 2.5;
@@ -306,6 +317,15 @@ QPainterPath reply() {
     return stroked(line, 2.8).united(head(QPointF(3, 9.5), 180, 6.5));
 }
 
+QPainterPath returnArrow() {
+    QPainterPath line;
+    line.moveTo(9.5, 9);
+    line.lineTo(12, 9);
+    line.cubicTo(18.5, 9, 21.2, 12.5, 21.2, 17.5);
+    line.lineTo(21.2, 20.5);
+    return stroked(line, 5).united(head(QPointF(1, 9), 180, 10));
+}
+
 QPainterPath eye() {
     QPainterPath lid;
     lid.moveTo(1.5, 12);
@@ -342,6 +362,8 @@ QPainterPath glyphPath(Glyph glyph) {
             return mailArrow(true);
         case Glyph::EnvelopeOut:
             return mailArrow(false);
+        case Glyph::EnvelopeOpen:
+            return openEnvelope();
         case Glyph::Gear:
             return gear();
         case Glyph::Plus:
@@ -424,6 +446,8 @@ QPainterPath glyphPath(Glyph glyph) {
             return quote();
         case Glyph::Reply:
             return reply();
+        case Glyph::Return:
+            return returnArrow();
         case Glyph::Eye:
             return eye();
         case Glyph::Picture:
@@ -461,6 +485,32 @@ QImage glyphTile(int size, double margin, const TileColours& tile, Glyph glyph, 
     const QRectF box(margin, margin, size - 2 * margin, size - 2 * margin);
     drawTile(p, box, box.width() * 0.25, tile.top, tile.bottom);
     drawGlyph(p, glyph, box.adjusted(glyphInset, glyphInset, -glyphInset, -glyphInset), ink);
+    return image;
+}
+
+QImage mailIcon(Glyph envelope, const QColor& ink, MailMark mark, const QColor& markInk) {
+    QImage image = canvas(16, 16);
+    QPainter p;
+    beginPainter(p, image);
+    drawGlyph(p, envelope, QRectF(0, 0, 16, 16), ink);
+    if (mark == MailMark::None) return image;
+    // The ring: the mark drawn clear, shifted round a small circle.
+    const auto drawMark = [&p, mark](const QColor& colour, QPointF shift) {
+        if (mark == MailMark::New) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawEllipse(QPointF(13, 3) + shift, 2.9, 2.9);
+        } else {
+            drawGlyph(p, Glyph::Return, QRectF(QPointF(5, 5) + shift, QSizeF(11, 11)), colour);
+        }
+    };
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * kPi / 6;
+        drawMark(Qt::black, QPointF(1.1 * std::cos(a), 1.1 * std::sin(a)));
+    }
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    drawMark(markInk, {});
     return image;
 }
 

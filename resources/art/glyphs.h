@@ -15,6 +15,7 @@ enum class Glyph {
     Envelope,
     EnvelopeIn,
     EnvelopeOut,
+    EnvelopeOpen,  // flap up: a message that was read
     Gear,
     Plus,
     Bookmark,
@@ -46,6 +47,7 @@ enum class Glyph {
     Pencil,
     Quote,
     Reply,
+    Return,  // a heavier curved return arrow, for small marks
     Eye,
     Picture,
     Lock,
@@ -60,5 +62,13 @@ void drawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& colour
 // A square picture: a rounded tile `margin` from the edges, its symbol `glyphInset` inside.
 QImage glyphTile(int size, double margin, const TileColours& tile, Glyph glyph, const QColor& ink,
                  double glyphInset);
+
+// The mark of a message's state in the corner of its envelope.
+enum class MailMark { None, New, Replied };
+
+// A 16 x 16 envelope in `ink` with the mark in `markInk`: a dot at the top right (new) or
+// a return arrow at the bottom right (replied). A clear ring parts mark and envelope, so
+// the mark reads against whatever the picture sits on.
+QImage mailIcon(Glyph envelope, const QColor& ink, MailMark mark, const QColor& markInk);
 
 }  // namespace pzr::art

@@ -238,6 +238,58 @@ QImage pageMock(const Output& out) {
     return page;
 }
 
+// The mail window: inbox rows with their state pictures (a sent row has none), then the
+// head row of a message page for each state, its texts in the colours pzr.css gives them.
+QImage mailMock(const Output& out) {
+    const QImage states = load(out, kMailStates.file);
+    const int rowH = 18, listH = 4 * rowH + 8, headH = 22, bodyH = 26;
+    QImage mock = canvas(440, listH + 3 * (headH + bodyH + 6));
+    mock.fill(Qt::white);
+    QPainter p;
+    beginPainter(p, mock);
+    const struct {
+        const char *date, *subject, *who;
+        int state;  // -1: sent, no picture
+    } rows[] = {
+        {"14-12-24 (20:15)", "Vraag over de ondertitels", "Lezer", kMailNew},
+        {"13-12-24 (09:02)", "Bedankt!", "Iemand", kMailReplied},
+        {"12-12-24", "Re: de nieuwe versie", "Lezer", kMailRead},
+        {"11-12-24 (17:40)", "Re: Bedankt!", "Iemand", -1},
+    };
+    for (int r = 0; r < 4; ++r) {
+        const int y = r * rowH;
+        if (r == 1)
+            p.fillRect(0, y, mock.width(), rowH, QColor(0x30, 0x8c, 0xc6));
+        else if (r % 2)
+            p.fillRect(0, y, mock.width(), rowH, QColor(0xf0, 0xf0, 0xf0));
+        p.setPen(r == 1 ? Qt::white : Qt::black);
+        p.setFont(sansFont(11, rows[r].state == kMailNew));
+        p.drawText(QRect(4, y, 110, rowH), Qt::AlignVCenter, rows[r].date);
+        if (rows[r].state >= 0) p.drawImage(118, y + 1, cell(states, kMailStates, rows[r].state));
+        p.drawText(QRect(140, y, 200, rowH), Qt::AlignVCenter, rows[r].subject);
+        p.drawText(QRect(350, y, 90, rowH), Qt::AlignVCenter, rows[r].who);
+    }
+    const QImage band = load(out, "cache/frheader2.bmp");
+    const char* icons[] = {"cache/mail.gif", "cache/mail_new.gif", "cache/mail_repl.gif"};
+    for (int i = 0; i < 3; ++i) {
+        const int y = listH + i * (headH + bodyH + 6);
+        tile(p, QRect(0, y, mock.width(), headH), band);
+        p.drawImage(4, y + 3, load(out, icons[i]));
+        p.setFont(sansFont(12, true));
+        p.setPen(Qt::white);  // .mh
+        p.drawText(QRectF(28, y, 280, headH), Qt::AlignVCenter, "Lezer");
+        p.setFont(sansFont(12, false));
+        p.setPen(QColor(0xe8, 0xf0, 0xf1));  // the date cell of the band
+        p.drawText(QRectF(315, y, 125, headH), Qt::AlignCenter, "14-12-24 (20:15)");
+        p.setPen(QColor(0xd9, 0xd0, 0xbe));
+        p.drawRect(QRectF(0.5, y + headH + 0.5, mock.width() - 1, bodyH - 1));
+        p.setPen(QColor(0x2b, 0x26, 0x20));  // .mt
+        p.drawText(QRectF(8, y + headH + 4, 420, bodyH - 8), Qt::AlignVCenter,
+                   "Hoi, weet jij waar de ondertitels te vinden zijn?");
+    }
+    return mock;
+}
+
 }  // namespace
 
 void writeContactSheet(const Output& out, const QString& file) {
@@ -302,6 +354,11 @@ void writeContactSheet(const Output& out, const QString& file) {
     putStrip(sheet, out, kRating, 3);
     putStrip(sheet, out, kGui, 3);
     putStrip(sheet, out, kWatchlist, 3);
+
+    sheet.section("Mail window (x2): inbox rows, message head rows; state pictures (x3)");
+    sheet.put(enlarge(mailMock(out), 2));
+    sheet.newRow();
+    putStrip(sheet, out, kMailStates, 3);
 
     sheet.section("Live notices with sample text");
     for (std::string_view kind : kLiveKinds)

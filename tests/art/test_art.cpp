@@ -186,7 +186,8 @@ void ArtTest::busyAnimationDescribesItsFrames() {
 }
 
 // The widgets paint text over these pictures in fixed colours: white over the selected
-// category banners, the loading window and the notices; dark or black over the rest.
+// category banners, the loading window, the notices and the mail head row; dark or black
+// over the rest.
 // Page banners and buttons carry their own text. The limits keep about 4.5:1 contrast
 // for white and far more for the dark text.
 void ArtTest::textBackgroundsLetTheTextRead_data() {
@@ -212,6 +213,8 @@ void ArtTest::textBackgroundsLetTheTextRead_data() {
                                "b4-4.bmp", "but1-1.gif", "but1-2.gif", "but2-1.gif", "but2-2.gif"})
         QTest::newRow(button) << QString("cache/") + button << QRect(24, 3, 28, 16) << true << true;
     QTest::newRow("but7-1.gif") << "cache/but7-1.gif" << QRect(24, 3, 90, 16) << false << true;
+    // pzr.css writes the mail head row (name and date) in white over the band's first line.
+    QTest::newRow("frheader2.bmp") << "cache/frheader2.bmp" << QRect(0, 0, 8, 22) << true << false;
 }
 
 void ArtTest::textBackgroundsLetTheTextRead() {
