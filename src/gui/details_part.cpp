@@ -1,87 +1,19 @@
 #include "gui/details_part.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QWebChannel>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "client/client.h"
 #include "details/post_page.h"
 #include "gui/page_tabs.h"
+#include "gui/page_view.h"
 #include "gui/qt_helpers.h"
 
 namespace pzr {
-namespace {
-
-constexpr char kBridgeName[] = "pzrclicks";
-
-// Runs in an isolated world: the page's scripts see neither it nor its channel. Every
-// click on a link is kept from moving the page; the member's own clicks (never a
-// script's) on a command or web link go to the program with the page's mark.
-constexpr char kBridgeScript[] = R"(
-(function () {
-  var program = null;
-  new QWebChannel(qt.webChannelTransport, function (channel) { program = channel.objects.page; });
-  document.addEventListener('click', function (e) {
-    var a = e.target && e.target.closest ? e.target.closest('a[href]') : null;
-    if (!a) return;
-    e.preventDefault();
-    var href = a.getAttribute('href') || '';
-    var web = /^https?:\/\//i.test(href);
-    if (!e.isTrusted || !program || !(web || (href.charAt(0) == '#' && href.length > 1))) return;
-    var mark = document.querySelector('meta[name="pzr-page"]');
-    program.click(mark ? mark.getAttribute('content') : '', web ? a.href : href);
-  }, true);
-})();
-)";
-
-// What the bridge script may call, and nothing else.
-class ClickChannel : public QObject {
-    Q_OBJECT
-public:
-    ClickChannel(DetailsPart& part, QObject* parent) : QObject(parent), part_(part) {}
-    Q_INVOKABLE void click(const QString& mark, const QString& address) {
-        part_.pageClicked(mark, address);
-    }
-
-private:
-    DetailsPart& part_;
-};
-
-class DetailsPage : public QWebEnginePage {
-public:
-    DetailsPage(QUrl ownPage, DetailsPart& part, QObject* parent)
-        : QWebEnginePage(parent), ownPage_(std::move(ownPage)), part_(part) {}
-
-protected:
-    // Only our own composed file is ever loaded here; links are the bridge's.
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        return url.adjusted(QUrl::RemoveFragment) == ownPage_;
-    }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
-                                  const QString&) override {
-        emit part_.pageConsoleMessage(message);
-    }
-
-private:
-    QUrl ownPage_;
-    DetailsPart& part_;
-};
-
-QString webChannelScript() {
-    QFile file(":/qtwebchannel/qwebchannel.js");
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-}  // namespace
 
 DetailsPart::DetailsPart(Client& client, QTabWidget& pages)
     : QObject(&pages),
@@ -89,24 +21,14 @@ DetailsPart::DetailsPart(Client& client, QTabWidget& pages)
       pages_(pages),
       tabBar_(pages.tabBar()),
       index_(PageTabs::kDetails),
-      view_(new QWebEngineView) {
+      // Avatars and the post's picture live on the web; the page is composed here with
+      // every member text escaped and a policy that runs only our own scripts.
+      view_(new PageView(
+          QUrl::fromLocalFile(q((client.profile().programDir() / "cache" / "post.html").string())),
+          true)) {
     view_->setObjectName("wbPZRPost");
-    const QUrl ownPage =
-        QUrl::fromLocalFile(q((client.profile().programDir() / "cache" / "post.html").string()));
-    auto* page = new DetailsPage(ownPage, *this, view_);
-    auto* channel = new QWebChannel(page);
-    channel->registerObject("page", new ClickChannel(*this, channel));
-    page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
-    QWebEngineScript bridge;
-    bridge.setName(kBridgeName);
-    bridge.setSourceCode(webChannelScript() + kBridgeScript);
-    bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    bridge.setWorldId(QWebEngineScript::ApplicationWorld);
-    page->scripts().insert(bridge);
-    // Avatars and the post's picture live on the web; the page is composed here with every
-    // member text escaped and a policy that runs only our own scripts.
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    view_->setPage(page);
+    connect(view_, &PageView::clicked, this, &DetailsPart::pageClicked);
+    connect(view_, &PageView::consoleMessage, this, &DetailsPart::pageConsoleMessage);
     pages_.insertTab(index_, view_, "Postinformatie");
     pages_.setTabVisible(index_, false);
     tabBar_->installEventFilter(this);
@@ -123,7 +45,7 @@ DetailsPart::DetailsPart(Client& client, QTabWidget& pages)
         if (address == "#switch" && activity.pageLoading) view_->stop();
         client_.pageCommands().run(address.toStdString(), shownPost_);
     });
-    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+    connect(view_->page(), &QWebEnginePage::linkHovered, this, [this](const QString& url) {
         client_.ui().setStatusText(commandHint(url.toStdString()));
     });
 }
@@ -184,5 +106,3 @@ bool DetailsPart::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace pzr
-
-#include "details_part.moc"

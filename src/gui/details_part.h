@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "details/details_view.h"
+#include "gui/page_view.h"
 
 class QTabBar;
 class QTabWidget;
@@ -53,7 +54,7 @@ private:
     QTabWidget& pages_;
     QPointer<QTabBar> tabBar_;  // watched for the right click
     int index_;
-    QWebEngineView* view_;
+    PageView* view_;
     QString shownMark_;      // the mark of the page composed last
     int32_t shownPost_ = 0;  // and the post it shows
 };
