@@ -133,7 +133,10 @@ void MainToolbar::buildMenus() {
     QMenu* opt = window_.menuBar()->addMenu("Opties");
     connect(opt->addAction("Nieuw Binnen"), &QAction::triggered, this,
             [this] { client_.browser().showNewArrivals(); });
-    opt->addAction("PZR Mail")->setEnabled(false);
+    QAction* mail = opt->addAction("PZR Mail");  // the mail part wires it
+    mail->setObjectName("menu.mail");
+    mail->setEnabled(false);
+    actions_["menu.mail"] = mail;
     connect(opt->addAction("Watchlist"), &QAction::triggered, this,
             [this] { client_.browser().openWatchlist(); });
     for (const char* later : {"MyPZR", "Kudosoverzicht", "Mijn Gegevens"})
@@ -199,6 +202,10 @@ void MainToolbar::stopWatchlistFlash() {
     DlFlash_->stop();
     flashOn_ = false;
     action("toolbar.watchlist")->setIcon(QIcon(toolbarIcons_.cell(kToolWatchlist)));
+}
+
+void MainToolbar::showMailFlash(bool second) {
+    action("toolbar.mail")->setIcon(QIcon(toolbarIcons_.cell(second ? kToolMailFlash : kToolMail)));
 }
 
 void MainToolbar::showBar() {

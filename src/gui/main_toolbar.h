@@ -36,6 +36,8 @@ public:
     // A watched post changed: the "Watchlist" button flashes until the watchlist shows.
     void startWatchlistFlash();
     void stopWatchlistFlash();
+    // The "Mail" button's picture: the second one while new mail waits and it flashes.
+    void showMailFlash(bool second);
     // The toolbar shown again (a tab that wants the room gave it back).
     void showBar();
 

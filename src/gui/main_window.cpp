@@ -18,6 +18,7 @@
 #include "gui/help_window.h"
 #include "gui/live_panel.h"
 #include "gui/loading_window.h"
+#include "gui/mail_part.h"
 #include "gui/main_toolbar.h"
 #include "gui/navigation_panel.h"
 #include "gui/page_tabs.h"
@@ -86,6 +87,7 @@ MainWindow::MainWindow(const StartArguments& args, QWidget* parent)
     tray_ = new TrayIcon(this, programDir_);
     tray_->bringToFront = [this] { bringToFront(); };
     tray_->forcedClose = [this] { forcedClose(); };
+    mail_ = new MailPart(*this, *client_, *toolbar_, *tray_, programDir_);
     client_->browser().attachViews(navigation_, list_);
     following_.push_back(client_->settingsReread.listen([this] { applySettings(); }));
     following_.push_back(
@@ -112,6 +114,7 @@ MainWindow::~MainWindow() {
     delete takeCentralWidget();  // the panel; the pages with the list, details and tabs parts
     delete search_;
     delete update_;
+    delete mail_;
     delete tray_;
     delete toolbar_;
 }

@@ -16,6 +16,7 @@ class MainToolbar;
 class NavigationPanel;
 class PostListModel;
 class PostListPart;
+class MailPart;
 class SearchPart;
 class TrayIcon;
 class UpdatePart;
@@ -84,6 +85,7 @@ private:
     PostListPart* list_ = nullptr;
     UpdatePart* update_ = nullptr;
     SearchPart* search_ = nullptr;
+    MailPart* mail_ = nullptr;
     DetailsPart* details_ = nullptr;
     class PageTabs* pageTabs_ = nullptr;
     TrayIcon* tray_ = nullptr;

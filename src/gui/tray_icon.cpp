@@ -41,4 +41,8 @@ void TrayIcon::setBusy(bool on) {
     tray_->setIcon(icons_[on ? 2 : 0]);
 }
 
+void TrayIcon::showMailFlash(bool second) {
+    tray_->setIcon(icons_[second ? 1 : 0]);
+}
+
 }  // namespace pzr

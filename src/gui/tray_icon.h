@@ -18,6 +18,8 @@ public:
     void setShown(bool shown);
     bool shown() const;
     void setBusy(bool on);
+    // The second picture of the new-mail flash, or the normal one.
+    void showMailFlash(bool second);
     // Which activations bring the window back.
     static bool raises(QSystemTrayIcon::ActivationReason reason);
     // Whether the desktop has a tray; tests without a display put one in its place.
