@@ -105,13 +105,30 @@ TEST_F(MailOnline, AFetchKeepsTheMailBeforeTheMarkerMovesOn) {
     EXPECT_EQ(mail().fetch(), kNoNewMail);
     EXPECT_NE(folder.profileText("demo").find("MailCheck=" + marker()), std::string::npos);
 
-    // A reply that is no XML changes nothing.
+    // A reply that is no XML changes nothing, and the window is as before the fetch.
+    struct View : MailView {
+        std::string caption;
+        bool checking = false;
+        void setCaption(const std::string& t) override { caption = t; }
+        void setStatus(const std::string&) override {}
+        void setChecking(bool on) override { checking = on; }
+        void showBoxes() override {}
+        void present() override {}
+    } view;
+    mail().attachView(&view);
     const std::string before = marker();
     server.forceBody("<mail><m Code=\"1\">", "match=" + test::kBase + "xml-mail.php");
     EXPECT_FALSE(mail().fetch());
     EXPECT_TRUE(noticed("error", kMailUnreadable));
     EXPECT_EQ(marker(), before);
     EXPECT_EQ(inbox().size(), 6u);
+    EXPECT_EQ(view.caption, " PZR Mail voor demo");
+    EXPECT_FALSE(view.checking);
+    server.forceBody("ERROR", "match=" + test::kBase + "xml-mail.php");
+    view.caption.clear();
+    EXPECT_FALSE(mail().fetch());
+    EXPECT_EQ(view.caption, " PZR Mail voor demo");
+    mail().attachView(nullptr);
 }
 
 TEST_F(MailOnline, EveryMessagePageKeepsHostileTextAsText) {

@@ -2,14 +2,18 @@
 // the list sorted by "Cat", and a live notice. Used by scripts/screenshot.
 #include <QApplication>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cstdio>
 
 #include "browse/list_cells.h"
 #include "gui/config_dialog.h"
+#include "gui/editor_window.h"
+#include "gui/mail_window.h"
 #include "gui/main_window.h"
 #include "gui/search_part.h"
 
@@ -76,6 +80,39 @@ int main(int argc, char** argv) {
         ->runJavaScript("document.getElementById('forumtab').scrollIntoView();");
     settle(800);
     ok = w.grab().save(out + "/details-comments.png") && ok;
+
+    // The editor on the post's forum: a quote of its first comment and an answer.
+    auto grabEditor = [&](const QString& file, const QString& text) {
+        QTimer::singleShot(1200, [&, file, text] {
+            auto* editor = qobject_cast<pzr::EditorDialog*>(QApplication::activeModalWidget());
+            if (!editor) return;
+            editor->textBox()->setPlainText(text);
+            settle(1500);
+            ok = editor->grab().save(out + "/" + file) && ok;
+            editor->reject();
+        });
+    };
+    const auto& comments = w.client().openPost().forum().comments;
+    grabEditor("editor-comment.png", "Helemaal mee eens, [b]prima[/b] spot! :)\nBedankt.");
+    w.client().writeComment(comments.empty() ? "forumpost" : "quote" + comments.front().MessID);
+
+    // Mail: the window with a message open, and an answer in the editor.
+    w.client().openMail();
+    settle(800);
+    pzr::MailWindow* mail = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<pzr::MailWindow*>(top)) mail = m;
+    if (mail && mail->inboxList()->topLevelItemCount() > 1) {
+        mail->resize(900, 640);
+        mail->inboxList()->setCurrentItem(mail->inboxList()->topLevelItem(1));
+        settle(1500);
+        ok = mail->grab().save(out + "/mail-window.png") && ok;
+        grabEditor("editor-mail.png", "Hoi,\n\nDank je voor je bericht. [i]Tot snel![/i]");
+        mail->reply();
+        mail->close();
+    } else {
+        ok = false;
+    }
 
     // The watchlist: three posts in two folders, the view of all of them.
     auto& watchlist = w.client().watchlist();
