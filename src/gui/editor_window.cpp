@@ -138,8 +138,11 @@ EditorDialog::EditorDialog(Client& client, const EditorDraft& draft, EditorWindo
     auto* split = new QSplitter(Qt::Vertical);
     split->addWidget(top);
     split->addWidget(forumPreview);
+    split->setChildrenCollapsible(false);
+    forumPreview->setMinimumHeight(120);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    split->setSizes({360, 240});
     status_ = new QStatusBar;
     status_->setSizeGripEnabled(false);
     auto* layout = new QVBoxLayout(this);
