@@ -6,6 +6,7 @@
 #include <ctime>
 #include <map>
 
+#include "devserver/member_requests.h"
 #include "devserver/sqlite_rows.h"
 #include "support/devserver_process.h"
 
@@ -58,17 +59,11 @@ struct DevServerComments : ::testing::Test {
         return d;
     }
 
-    std::string one(const std::string& sql) const {
-        Rows rows = query(server.db(), sql);
-        return rows.empty() ? "" : rows[0][0];
-    }
+    std::string one(const std::string& sql) const { return firstValue(server, sql); }
 
     // A signed request of that member, as the client sends it.
     std::string as(const std::string& member, const std::string& target) const {
-        const std::string password =
-            one("SELECT Password FROM Members WHERE Name = '" + member + "'");
-        auto r = server.get(kBase + target, member, password, kKnownHash, kKnownHash);
-        return r ? r->body : "(no answer)";
+        return memberReply(server, member, target);
     }
 
     // A comment of `author` on `onPost` written `age` seconds ago; its MessID.

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <set>
 
+#include "devserver/member_requests.h"
 #include "devserver/sqlite_rows.h"
 #include "support/devserver_process.h"
 
@@ -30,16 +31,11 @@ struct DevServerMail : ::testing::Test {
 
     void SetUp() override { ASSERT_NE(server.port(), 0); }
 
-    std::string one(const std::string& sql) const {
-        Rows rows = query(server.db(), sql);
-        return rows.empty() ? "" : rows[0][0];
-    }
+    std::string one(const std::string& sql) const { return firstValue(server, sql); }
 
     // A signed request of that member, as the client sends it.
     httplib::Result request(const std::string& member, const std::string& target) const {
-        const std::string password =
-            one("SELECT Password FROM Members WHERE Name = '" + member + "'");
-        return server.get(kBase + target, member, password, kKnownHash, kKnownHash);
+        return memberRequest(server, member, target);
     }
 
     std::string as(const std::string& member, const std::string& target) const {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <set>
 
+#include "devserver/member_requests.h"
 #include "devserver/sqlite_rows.h"
 #include "support/devserver_process.h"
 
@@ -21,17 +22,11 @@ struct DevServerMemberActions : ::testing::Test {
 
     void SetUp() override { ASSERT_NE(server.port(), 0); }
 
-    std::string one(const std::string& sql) const {
-        Rows rows = query(server.db(), sql);
-        return rows.empty() ? "" : rows[0][0];
-    }
+    std::string one(const std::string& sql) const { return firstValue(server, sql); }
 
     // A signed request of that member, as the client sends it.
     std::string as(const std::string& member, const std::string& target) const {
-        const std::string password =
-            one("SELECT Password FROM Members WHERE Name = '" + member + "'");
-        auto r = server.get(kBase + target, member, password, kKnownHash, kKnownHash);
-        return r ? r->body : "(no answer)";
+        return memberReply(server, member, target);
     }
 
     std::string moderator() const { return one("SELECT Name FROM Members WHERE Moderator = 1"); }
