@@ -74,8 +74,8 @@ void Client::writeComment(const std::string& command) {
 }
 
 void Client::openMail(const std::string& recipient) {
-    if (!loggedIn()) return;
     mail_.present();
+    if (!loggedIn()) return;  // nothing to fetch or send without a member
     mail_.fetch();
     if (!recipient.empty()) composeMail(recipient);
 }

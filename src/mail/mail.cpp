@@ -73,6 +73,7 @@ void Mail::readBoxes() {
         inbox_.clear();
         sent_.clear();
         readFrom_ = stem;
+        if (view_) view_->setCaption(caption());
     }
     if (stem.empty()) return;
     if (auto box = readMailBox(boxFile(MailBox::Inbox))) inbox_ = std::move(*box);
