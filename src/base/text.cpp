@@ -143,6 +143,11 @@ bool startsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
+bool startsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           equalsIgnoreCaseAscii(text.substr(0, prefix.size()), prefix);
+}
+
 namespace {
 
 // Length of the valid UTF-8 sequence at s[i] (1 to 4), 0 when the bytes there are no

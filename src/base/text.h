@@ -34,6 +34,8 @@ std::vector<std::string> split(std::string_view s, char sep);
 std::string cutUtf8(std::string_view s, size_t n);
 
 bool startsWith(std::string_view s, std::string_view prefix);
+// The same with ASCII letters compared without regard to case.
+bool startsWithIgnoreCase(std::string_view text, std::string_view prefix);
 
 // Outside text made harmless for a terminal: C0 controls (but tab and line feed), DEL and
 // the C1 controls U+0080..U+009F are shown escaped ("\x1B", "\r", "\u009B"), and so is

@@ -16,11 +16,6 @@ bool isSmileyName(std::string_view name) {
     });
 }
 
-bool startsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           equalsIgnoreCaseAscii(text.substr(0, prefix.size()), prefix);
-}
-
 struct SimpleTag {
     std::string_view tag;
     PageText html;

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "publish/post_form.h"
+#include "support/fake_ui.h"
+
+namespace pzr {
+namespace {
+
+PostDraft filled() {
+    PostDraft d;
+    d.title = "de film";
+    d.scheme = 1;
+    d.baseName = "film";
+    d.files = 12;
+    d.subcategory = 3;
+    d.groups = {"12"};
+    return d;
+}
+
+TEST(PostForm, TheFirstRequestCarriesEveryFieldInOrder) {
+    PostDraft d = filled();
+    d.webLink = " www.voorbeeld.nl/info ";
+    d.image = "http://";
+    d.tag = " eigen;tag ";
+    d.description = "100% echt";
+    d.ticks = {{{2, 5}, {}, {7}}};
+    EXPECT_EQ(postQuery(d),
+              "m=add&t=De%20film&g=|12|&fstr=film&ft=1&tag=eigen%3Btag&fn=12&"
+              "l=http%3A%2F%2Fwww.voorbeeld.nl%2Finfo&c=0&sc=3&tags=b2|b5|d7");
+    d.editing = 4711;
+    d.image = "img.invalid/a%.jpg";
+    d.scheme = kTrackListScheme;
+    d.tracks = {"a", "b"};
+    d.tag.clear();
+    EXPECT_EQ(postQuery(d),
+              "m=upd&id=4711&t=De%20film&g=|12|&fstr=film&ft=5&"
+              "img=http%3A%2F%2Fimg.invalid%2Fa%25.jpg&fn=2&"
+              "l=http%3A%2F%2Fwww.voorbeeld.nl%2Finfo&c=0&sc=3&tags=b2|b5|d7");
+}
+
+TEST(PostForm, TheFirstSheetMarksEveryMissingFieldAndSaysTheLast) {
+    PostDraft d;
+    d.files = 0;
+    const auto p = checkBasics(d);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->status, " Je bent vergeten een titel op te geven !");
+    EXPECT_EQ(p->fields, (std::vector<FormField>{FormField::Files, FormField::BaseName,
+                                                 FormField::Scheme, FormField::Title}));
+    d = filled();
+    d.scheme = kTrackListScheme;
+    d.baseName.clear();
+    EXPECT_FALSE(checkBasics(d));  // a track list needs no base name
+}
+
+TEST(PostForm, StructureTicksAndersWhereNothingIsTicked) {
+    PostDraft d = filled();
+    ASSERT_FALSE(checkStructure(d));
+    bool anyTicked = false;
+    for (const auto& t : d.ticks) anyTicked |= !t.empty();
+    EXPECT_TRUE(anyTicked);
+    d.tracks.assign(51, "t");
+    EXPECT_EQ(checkStructure(d)->status, " Je kan maximaal 50 titels toevoegen.");
+}
+
+TEST(PostForm, PlaylistsGiveTheirFileLinesWithoutFolders) {
+    const auto tracks = readPlaylist(
+        "#EXTM3U\r\n#EXTINF:123,Artiest - Een\r\nC:\\muziek\\01 Een.mp3\r\n#EXTINF:1,x\r\n"
+        "/home/lid/02 Twee.mp3\r\n#EXTINF:2,y\r\n03 Drie.mp3\r\n\r\n");
+    EXPECT_EQ(tracks, (std::vector<std::string>{"01 Een.mp3", "02 Twee.mp3", "03 Drie.mp3"}));
+}
+
+TEST(PostForm, PersonalTagsKeepLettersDigitsAndSemicolons) {
+    EXPECT_EQ(plainPostTag("Mijn tag;2é<b>"), "Mijntag;2b");
+    EXPECT_EQ(plainPostTag(std::string(60, 'x')).size(), kMaxPostTag);
+    EXPECT_EQ(plainPostTag("a_b^c[d]"), "a_b^c[d]");  // the signs between "Z" and "a"
+}
+
+TEST(PostForm, FileNamePreviewShowsFirstAndLast) {
+    PostDraft d = filled();
+    d.baseName = "A&B";
+    d.files = 3;
+    const auto [first, last] = fileNamePreview(d);
+    EXPECT_EQ(first, "A&&B.rar");
+    EXPECT_EQ(last, "A&&B.r01");
+    d.scheme = kTrackListScheme;
+    EXPECT_EQ(fileNamePreview(d).first, "");
+}
+
+}  // namespace
+}  // namespace pzr
