@@ -1,7 +1,11 @@
 #include "publish/post_form.h"
 
+#include "base/codec.h"
 #include "base/text.h"
+#include "base/xml_text.h"
 #include "browse/categories.h"
+#include "browse/list_row.h"
+#include "browse/list_text.h"
 #include "details/comment_editor.h"
 #include "details/file_names.h"
 #include "details/markup.h"
@@ -10,12 +14,64 @@
 #include "network/url_codec.h"
 #include "port/ui_port.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace pzr {
 namespace {
 
 constexpr char kGroupLetters[] = "bcd";
 
 }  // namespace
+
+std::optional<PostDraft> draftFromEditReply(std::string_view xml, const ListRow& row) {
+    pugi::xml_document doc;
+    if (!loadXml(doc, xml, pugi::parse_default & ~pugi::parse_eol, 1000) || !doc.document_element())
+        return std::nullopt;
+    pugi::xml_node post = doc.document_element().first_child();
+    while (post && post.type() != pugi::node_element) post = post.next_sibling();
+    auto field = [&](const char* name) { return std::string(post.child(name).text().get()); };
+    const auto id = parseInteger(field("PostID"));
+    const auto cat = parseInteger(field("Cat"));
+    if (!post || !id || *id != row.ID || !cat || *cat < 0 || *cat >= kCatCount) return std::nullopt;
+    // Addresses are kept encoded; a text that does not decode is shown as it is.
+    auto decoded = [](const std::string& text) {
+        try {
+            return cp1252ToUtf8(URLDecode(HTMLDecode(text)));
+        } catch (const URLDecodeError&) {
+            return HTMLDecode(text);
+        }
+    };
+    PostDraft d;
+    d.editing = row.ID;
+    d.title = HTMLDecode(field("Title"));
+    d.category = int(*cat);
+    const std::string link = decoded(row.Link);
+    d.webLink = startsWithIgnoreCase(link, "http://") || startsWithIgnoreCase(link, "https://")
+                    ? link
+                    : "http://" + link;
+    bool first = true;
+    for (const std::string& part : split(field("Tags"), '|')) {
+        const auto n = parseInteger(part.substr(std::min<size_t>(1, part.size())));
+        if (part.empty() || !n || *n < 0 || *n >= kValueCount) continue;
+        if (part[0] == 'a' && first) {
+            d.subcategory = int(*n);
+            first = false;
+        } else if (const char* g = std::strchr(kGroupLetters, part[0]); g && *g) {
+            d.ticks[size_t(g - kGroupLetters)].push_back(int(*n));
+        }
+    }
+    const int64_t scheme = leadingInteger(field("FType"));
+    d.scheme = scheme >= 1 && scheme <= 6 ? int(scheme) : 0;
+    for (const std::string& g : split(row.Groups, '|'))
+        if (!g.empty()) d.groups.push_back(g);
+    d.baseName = row.FName;
+    d.files = int(std::clamp<int64_t>(leadingInteger(field("Files")), 0, kMaxFiles));
+    d.tag = field("Tag");
+    d.description = HTMLDecode(field("Des"));
+    d.image = field("Img").empty() ? "http://" : decoded(field("Img"));
+    return d;
+}
 
 std::optional<FormProblem> checkBasics(const PostDraft& d) {
     FormProblem p;
@@ -113,6 +169,15 @@ std::optional<std::string> Publisher::send(const std::string& query) {
     const std::string reply = requests_.GetData(BaseURL() + "xml-post.php?" + query);
     if (requests_.checkReply(reply) != ReplyStatus::Ok) return std::nullopt;
     return reply;
+}
+
+std::optional<PostDraft> Publisher::load(const ListRow& row) {
+    const auto reply =
+        requests_.GetData(BaseURL() + "xml-posts.php?edit=true&id=" + std::to_string(row.ID));
+    if (requests_.checkReply(reply) != ReplyStatus::Ok) return std::nullopt;
+    auto d = draftFromEditReply(reply, row);
+    if (!d) ui_.showNotice("error", kPostNotLoaded);
+    return d;
 }
 
 PublishOutcome Publisher::submit(PostDraft& d, const PublishFeedback& form) {

@@ -12,6 +12,7 @@ namespace pzr {
 class Profile;
 class RequestLayer;
 class UiPort;
+struct ListRow;
 
 // The extension schemes of the form, in list order, and the file naming each stands for.
 struct ExtensionScheme {
@@ -47,6 +48,11 @@ struct PostDraft {
     std::vector<std::string> groups;  // ticked newsgroup IDs
     std::vector<std::string> tracks;  // scheme 5
 };
+
+// A post of one's own as the form edits it: the reply of "xml-posts.php?edit=true&id=N"
+// (its root's first child holds the fields) over what the store's row knows (link, base
+// name, newsgroups). nullopt when the reply is not XML or names no post.
+std::optional<PostDraft> draftFromEditReply(std::string_view xml, const ListRow& row);
 
 // The fields a check marks red.
 enum class FormField { Title, Scheme, BaseName, Files };
@@ -96,6 +102,8 @@ inline constexpr char kPostChanged[] =
 inline constexpr char kPostAdded[] = "Gefeliciteerd en bedankt. Je spot is succesvol toegevoegd.";
 inline constexpr char kPostReplyUnreadable[] =
     "Het antwoord van de PZR server op je spot is onleesbaar. Je spot is niet verstuurd.";
+inline constexpr char kPostNotLoaded[] =
+    "Je spot kon niet van de PZR server worden gehaald. Probeer het later nogmaals.";
 inline constexpr char kPostPartsFailed[] =
     "Je spot is aangemaakt, maar niet alle gegevens zijn aangekomen. Klik nogmaals op "
     "\"Versturen\" om ze opnieuw te sturen.";
@@ -124,6 +132,9 @@ public:
     // `d.editing` becomes the new post's number once the service made it, so that a
     // second try after a failed follow-up changes that post instead of making another.
     PublishOutcome submit(PostDraft& d, const PublishFeedback& form);
+    // One's own post `row` as the form edits it; nullopt (told) when it could not be read,
+    // so that no empty form stands in for it.
+    std::optional<PostDraft> load(const ListRow& row);
 
 private:
     std::optional<std::string> send(const std::string& query);
