@@ -234,6 +234,26 @@ Reply mailCommand(const Target& target, const std::string* posted, const Control
                      body ? decodeLegacyText(*body) : "", *stamp)});
 }
 
+// Gives or takes a member's right to post, and holds their new posts for review or not.
+Reply memberCommand(const Target& target, const ControlContext& c) {
+    if (auto error = badParams(target, {"name", "post", "moderated"}, {"name"})) return *error;
+    const std::optional<Member> member = c.db.findMember(decodeLegacyText(*target.param("name")));
+    std::optional<int64_t> post, moderated;
+    if (const std::string* v = target.param("post"); v && !(post = number(*v, 0, 1)))
+        return bad("post takes 0 or 1");
+    if (const std::string* v = target.param("moderated"); v && !(moderated = number(*v, 0, 1)))
+        return bad("moderated takes 0 or 1");
+    if (!member) return notFound("no member " + *target.param("name"));
+    // Parameters left unbound are NULL: those flags stay.
+    Statement change(c.db.handle(),
+                     "UPDATE Members SET MayPost = COALESCE(?1, MayPost), "
+                     "Moderated = COALESCE(?2, Moderated) WHERE Name = ?3");
+    if (post) change.bind(1, *post);
+    if (moderated) change.bind(2, *moderated);
+    change.bind(3, member->name).run();
+    return textReply("OK");
+}
+
 }  // namespace
 
 Reply handleControl(std::string_view name, const Target& target, const std::string* posted,
@@ -253,6 +273,7 @@ Reply handleControl(std::string_view name, const Target& target, const std::stri
         name == "details-changed")
         return commentCommand(name, target, context);
     if (name == "mail") return mailCommand(target, posted, context);
+    if (name == "member") return memberCommand(target, context);
     return {404, "Not Found\n", kPlainText};
 }
 

@@ -21,9 +21,9 @@ struct ControlContext {
 
 // Answers the control requests ("next", "requests", "reset", "add-posts", "update-post",
 // "set-rating", "add-group", "packets", and for comments "add-comment", "edit-comment",
-// "delete-comment", "details-changed", and "mail"); `name` is the part after kControlPath.
-// `posted` is the body of a POST: for "next" the forced body (bodies too long for an
-// address) and for "mail" the mail's body, unless the query names one.
+// "delete-comment", "details-changed", "mail", and "member" for the publishing flags); `name` is
+// the part after kControlPath. `posted` is the body of a POST: for "next" the forced body (bodies
+// too long for an address) and for "mail" the mail's body, unless the query names one.
 Reply handleControl(std::string_view name, const Target& target, const std::string* posted,
                     const ControlContext& context);
 

@@ -102,6 +102,29 @@ ALTER TABLE Members ADD COLUMN MailMarker INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE Members ADD COLUMN MailCopy INTEGER NOT NULL DEFAULT 0;
 )sql";
 
+// Version 6: publishing. A member may lose the right to post, or have new posts wait for
+// review. A published post keeps its file scheme, file count and image (NULL for sample
+// posts, whose details derive them), whether its details were finished, and track titles.
+constexpr const char* kSchema6 = R"sql(
+ALTER TABLE Members ADD COLUMN MayPost INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE Members ADD COLUMN Moderated INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE Posts ADD COLUMN FType INTEGER;
+ALTER TABLE Posts ADD COLUMN Files INTEGER;
+ALTER TABLE Posts ADD COLUMN Img TEXT;
+ALTER TABLE Posts ADD COLUMN DetailsDone INTEGER NOT NULL DEFAULT 1;
+CREATE TABLE Tracks (
+    PostID INTEGER NOT NULL,
+    N INTEGER NOT NULL,
+    Title TEXT NOT NULL,
+    PRIMARY KEY (PostID, N));
+)sql";
+
+// The seeded members whose posting is restricted.
+constexpr const char* kPublishingFlags = R"sql(
+UPDATE Members SET MayPost = 0 WHERE Name = 'Zwerver';
+UPDATE Members SET Moderated = 1 WHERE Name = 'Dropje';
+)sql";
+
 }  // namespace
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
@@ -193,6 +216,7 @@ void Database::createSchema() {
     exec(kSchema3);
     exec(kSchema4);
     exec(kSchema5);
+    exec(kSchema6);
     setMeta("schema", std::to_string(kSchemaVersion));
 }
 
@@ -205,9 +229,17 @@ bool Database::upgradeSchema() {
     if (version < 3) exec(kSchema3);
     if (version < 4) exec(kSchema4);
     if (version < 5) exec(kSchema5);
+    if (version < 6) {
+        exec(kSchema6);
+        markRestrictedPosters();
+    }
     setMeta("schema", std::to_string(kSchemaVersion));
     t.commit();
     return true;
+}
+
+void Database::markRestrictedPosters() {
+    exec(kPublishingFlags);
 }
 
 int Database::schemaVersion() {
@@ -243,10 +275,12 @@ void Transaction::commit() {
 }
 
 namespace {
-constexpr const char* kMemberColumns = "SELECT Name, Password, Moderator, Banned FROM Members ";
+constexpr const char* kMemberColumns =
+    "SELECT Name, Password, Moderator, Banned, MayPost, Moderated FROM Members ";
 
 Member memberRow(const Statement& st) {
-    return {st.text(0), st.text(1), st.integer(2) != 0, st.integer(3) != 0};
+    return {st.text(0),         st.text(1),         st.integer(2) != 0,
+            st.integer(3) != 0, st.integer(4) != 0, st.integer(5) != 0};
 }
 }  // namespace
 

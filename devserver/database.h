@@ -46,12 +46,14 @@ struct Member {
     std::string password;
     bool moderator = false;
     bool banned = false;
+    bool mayPost = true;
+    bool moderated = false;  // new posts wait for review
 };
 
 // The stand-in's own database. The connection is serialized, so handler threads may share it.
 class Database {
 public:
-    static constexpr int kSchemaVersion = 5;
+    static constexpr int kSchemaVersion = 6;
 
     // Opens an existing file or creates an empty one with `create`.
     Database(const std::filesystem::path& file, bool create);
@@ -72,6 +74,10 @@ public:
     // Brings a file of an older version up to date (new tables empty); false for a file
     // that is not ours.
     bool upgradeSchema();
+
+    // Takes the right to post from, or holds for review the posts of, the seeded members
+    // meant for that (after the members are in).
+    void markRestrictedPosters();
 
     std::optional<std::string> meta(std::string_view key);
     void setMeta(std::string_view key, std::string_view value);

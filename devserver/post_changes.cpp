@@ -1,5 +1,7 @@
 #include "post_changes.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "seed.h"
 
@@ -85,6 +87,65 @@ std::optional<int64_t> updatePost(Database& db, UpdateFeed& feed, int64_t id,
     transaction.commit();
     // Alone above the cut, it is the whole of its packet.
     return newest + 1;
+}
+
+namespace {
+
+// The Updated of a post published now: now, but always above every packet so far (the
+// sample data may lie ahead of the clock), after a cut so no earlier packet changes.
+int64_t publishingTime(Database& db, int64_t now) {
+    const std::optional<int64_t> newest = newestUpdated(db);
+    if (!newest) return now;
+    cutAfter(db, *newest);
+    return std::max(now, *newest + 1);
+}
+
+void bindPublication(Statement& st, const Publication& post) {
+    st.bind(1, post.title)
+        .bind(2, post.groups)
+        .bind(3, post.fname)
+        .bind(4, post.link)
+        .bind(5, post.img)
+        .bind(6, post.tag)
+        .bind(7, post.tags)
+        .bind(8, post.scheme)
+        .bind(9, post.files)
+        .bind(10, post.cat)
+        .bind(11, post.scat);
+}
+
+}  // namespace
+
+int64_t publishPost(Database& db, UpdateFeed& feed, const std::string& poster, int64_t status,
+                    const Publication& post, int64_t now) {
+    UpdateFeed::Writing writing(feed);
+    Transaction transaction(db);
+    const int64_t updated = publishingTime(db, now);
+    const int64_t id = db.integer("SELECT MAX(ID) FROM Posts").value_or(200000) + 1;
+    // The details are finished by a later call (section 2).
+    Statement insert(db.handle(),
+                     "INSERT INTO Posts (Title, Groups, FName, Link, Img, Tag, Tags, FType, Files, "
+                     "Cat, SCat, ID, Status, Poster, Stamp, Updated, Rating, DetailsDone) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
+                     "?16, 0, 0)");
+    bindPublication(insert, post);
+    insert.bind(12, id).bind(13, status).bind(14, poster).bind(15, now).bind(16, updated).run();
+    transaction.commit();
+    return id;
+}
+
+void republishPost(Database& db, UpdateFeed& feed, int64_t id, int64_t status,
+                   const Publication& post, int64_t now) {
+    UpdateFeed::Writing writing(feed);
+    Transaction transaction(db);
+    const int64_t updated = publishingTime(db, now);
+    Statement change(db.handle(),
+                     "UPDATE Posts SET Title = ?1, Groups = ?2, FName = ?3, Link = ?4, Img = ?5, "
+                     "Tag = ?6, Tags = ?7, FType = ?8, Files = ?9, Cat = ?10, SCat = ?11, "
+                     "Status = ?12, Updated = ?13 WHERE ID = ?14");
+    bindPublication(change, post);
+    change.bind(12, status).bind(13, updated).bind(14, id).run();
+    transaction.commit();
 }
 
 bool setRating(Database& db, UpdateFeed& feed, int64_t id, int64_t rating) {

@@ -38,4 +38,20 @@ bool setRating(Database& db, UpdateFeed& feed, int64_t id, int64_t rating);
 // list it.
 void addNewsgroup(Database& db, UpdateFeed& feed, int64_t id, const std::string& name);
 
+// What a member sends when publishing a post or changing it; texts UTF-8, `groups` and
+// `tags` in their stored form ("|12|34|", "|a3|b2|").
+struct Publication {
+    std::string title, groups, fname, link, img, tag, tags;
+    int64_t scheme = 1, files = 1, cat = 0, scat = 0;
+};
+
+// Stores a new post of `poster` (Stamp = `now`, above every Updated so far, in a new
+// ordinary packet); its number.
+int64_t publishPost(Database& db, UpdateFeed& feed, const std::string& poster, int64_t status,
+                    const Publication& post, int64_t now);
+
+// Replaces the fields of post `id` and publishes it again in a new ordinary packet.
+void republishPost(Database& db, UpdateFeed& feed, int64_t id, int64_t status,
+                   const Publication& post, int64_t now);
+
 }  // namespace pzr::dev

@@ -436,6 +436,7 @@ void seedDatabase(Database& db, const SeedSettings& settings,
     for (const Newsgroup& g : newsgroups) group.bind(1, g.id).bind(2, g.name).run();
 
     PostMaker maker(seedMembers(db, rng, now), newsgroups);
+    db.markRestrictedPosters();
     PostWriter writer(db);
     const int64_t start = now - kSpan;
     const double slot = settings.posts > 0 ? double(kSpan) / double(settings.posts) : 0;

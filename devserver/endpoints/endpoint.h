@@ -51,5 +51,6 @@ Reply forumActions(const Call& call);
 Reply myPosts(const Call& call);
 Reply parEntries(const Call& call);
 Reply mailBox(const Call& call);
+Reply publish(const Call& call);
 
 }  // namespace pzr::dev

@@ -18,6 +18,7 @@ constexpr std::array kEndpoints = {
     Endpoint{"xml-mypzr.php", myPosts},
     Endpoint{"xml-par.php", parEntries},
     Endpoint{"xml-mail.php", mailBox},
+    Endpoint{"xml-post.php", publish},
 };
 
 }  // namespace

@@ -31,6 +31,13 @@ inline Rows query(const std::filesystem::path& file, const std::string& sql) {
     return rows;
 }
 
+// Takes a database back to before publishing (schema 5), to test the upgrade.
+inline const std::string kUndoPublishing =
+    "DROP TABLE Tracks; ALTER TABLE Members DROP COLUMN MayPost; "
+    "ALTER TABLE Members DROP COLUMN Moderated; ALTER TABLE Posts DROP COLUMN FType; "
+    "ALTER TABLE Posts DROP COLUMN Files; ALTER TABLE Posts DROP COLUMN Img; "
+    "ALTER TABLE Posts DROP COLUMN DetailsDone; ";
+
 // Runs statements on a file no server has open; false on any error.
 inline bool execute(const std::filesystem::path& file, const std::string& sql) {
     sqlite3* db = nullptr;

@@ -239,13 +239,14 @@ TEST_F(DevServerMail, TheDemoMemberHasMailThatTriesTheClient) {
 
 TEST_F(DevServerMail, AnOlderDatabaseGainsMailAndTheDemoMembersBox) {
     ASSERT_EQ(server.stop(), 0);
-    ASSERT_TRUE(execute(server.db(),
-                        "DROP TABLE Mails; ALTER TABLE Members DROP COLUMN MailMarker; "
-                        "ALTER TABLE Members DROP COLUMN MailCopy; "
-                        "UPDATE Meta SET Value = '4' WHERE Key = 'schema'"));
+    ASSERT_TRUE(
+        execute(server.db(), kUndoPublishing +
+                                 "DROP TABLE Mails; ALTER TABLE Members DROP COLUMN MailMarker; "
+                                 "ALTER TABLE Members DROP COLUMN MailCopy; "
+                                 "UPDATE Meta SET Value = '4' WHERE Key = 'schema'"));
     RunningDevServer again({"--db", server.db().string()});
     ASSERT_NE(again.port(), 0);
-    EXPECT_EQ(one("SELECT Value FROM Meta WHERE Key = 'schema'"), "5");
+    EXPECT_EQ(one("SELECT Value FROM Meta WHERE Key = 'schema'"), "6");
     EXPECT_NE(one("SELECT COUNT(*) FROM Mails WHERE Recipient = 'demo'"), "0");
     auto r = again.signedGet(kBase + kMail + "?&mode=write&to=demo&s=Hoi&b=Hoi");
     ASSERT_TRUE(r);

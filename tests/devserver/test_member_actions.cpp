@@ -312,14 +312,16 @@ TEST_F(DevServerMemberActions, TheForumTopicsLinkToEachOtherAndBack) {
 
 TEST_F(DevServerMemberActions, AnOlderDatabaseGainsBlocksAndWatchlists) {
     ASSERT_EQ(server.stop(), 0);
-    ASSERT_TRUE(execute(server.db(),
-                        "DROP TABLE Watchlists; ALTER TABLE Posts DROP COLUMN Block; "
-                        "DROP TABLE Mails; ALTER TABLE Members DROP COLUMN MailMarker; "
-                        "ALTER TABLE Members DROP COLUMN MailCopy; "
-                        "UPDATE Meta SET Value = '3' WHERE Key = 'schema'"));
+    ASSERT_TRUE(
+        execute(server.db(), kUndoPublishing +
+                                 "DROP TABLE Watchlists; ALTER TABLE Posts DROP COLUMN Block; "
+                                 "DROP TABLE Mails; ALTER TABLE Members DROP COLUMN MailMarker; "
+                                 "ALTER TABLE Members DROP COLUMN MailCopy; "
+                                 "UPDATE Meta SET Value = '3' WHERE Key = 'schema'"));
     RunningDevServer again({"--db", server.db().string()});
     ASSERT_NE(again.port(), 0);
-    EXPECT_EQ(one("SELECT Value FROM Meta WHERE Key = 'schema'"), "5");
+    EXPECT_EQ(one("SELECT Value FROM Meta WHERE Key = 'schema'"), "6");
+    EXPECT_EQ(one("SELECT Name FROM Members WHERE MayPost = 0"), "Zwerver");
 
     auto body = [&](const std::string& target) {
         auto r = again.signedGet(kBase + target);
