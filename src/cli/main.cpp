@@ -11,6 +11,7 @@
 #include "cli/list_command.h"
 #include "cli/mail_command.h"
 #include "cli/open_profile.h"
+#include "cli/publish_command.h"
 #include "cli/search_command.h"
 #include "cli/show_command.h"
 #include "cli/watchlist_command.h"
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
         return runWatchlist(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     if (!rest.empty() && rest[0] == "mail")
         return runMail(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
+    if (!rest.empty() && rest[0] == "publish")
+        return runPublish(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     if (!rest.empty() && rest[0] == "comment")
         return runComment(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     std::fputs(kUsage, stderr);
@@ -113,6 +116,7 @@ int main(int argc, char** argv) {
     std::fputs(kShowUsage, stderr);
     std::fputs(kWatchlistUsage, stderr);
     std::fputs(kMailUsage, stderr);
+    std::fputs(kPublishUsage, stderr);
     std::fputs(kConfigUsage, stderr);
     return 64;
 }

@@ -174,8 +174,10 @@ std::optional<std::string> Publisher::send(const std::string& query) {
 std::optional<PostDraft> Publisher::load(const ListRow& row) {
     const auto reply =
         requests_.GetData(BaseURL() + "xml-posts.php?edit=true&id=" + std::to_string(row.ID));
-    if (requests_.checkReply(reply) != ReplyStatus::Ok) return std::nullopt;
-    auto d = draftFromEditReply(reply, row);
+    const ReplyStatus status = requests_.checkReply(reply);
+    if (status == ReplyStatus::Refused) return std::nullopt;
+    // "ERROR" is also the service's answer for a post that is not the member's.
+    auto d = status == ReplyStatus::Ok ? draftFromEditReply(reply, row) : std::nullopt;
     if (!d) ui_.showNotice("error", kPostNotLoaded);
     return d;
 }

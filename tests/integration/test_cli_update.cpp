@@ -447,3 +447,50 @@ TEST_F(CliFixture, MailAndCommentsFromAScript) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CliFixture, PublishesAndChangesAnOwnPostFromAScript) {
+    const std::string group =
+        test::query(server->db(), "SELECT MIN(ID) FROM Newsgroups").at(0).at(0);
+    auto r = run({"publish",
+                  "--title",
+                  "script spot",
+                  "--category",
+                  "0",
+                  "--subcategory",
+                  "1",
+                  "--scheme",
+                  "1",
+                  "--name",
+                  "Script.Spot",
+                  "--files",
+                  "20",
+                  "--group",
+                  group,
+                  "--tick",
+                  "b2",
+                  "--link",
+                  "voorbeeld.nl",
+                  "--description",
+                  "Tekst met 100%"});
+    ASSERT_EQ(r.exit, 0);
+    ASSERT_EQ(r.out.size(), 1u);
+    const std::string id = r.out[0];
+    auto row = [&](const std::string& columns) {
+        return test::query(server->db(), "SELECT " + columns + " FROM Posts WHERE ID = " + id)
+            .at(0);
+    };
+    EXPECT_EQ(row("Title, Link, Description, Poster"),
+              (std::vector<std::string>{"Script spot", "http://voorbeeld.nl", "Tekst met 100%",
+                                        "tester"}));
+    // A change keeps what it does not name; the store learns the row from the service.
+    r = run({"publish", "--edit", id, "--title", "Script spot gewijzigd"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(row("Title, FName")[0], "Script spot gewijzigd");
+    EXPECT_EQ(row("Title, FName")[1], "Script.Spot");
+    EXPECT_EQ(run({"publish", "--title", "x", "--scheme", "9"}).exit, 64);
+    EXPECT_EQ(run({"publish", "--edit", "1", "--title", "niet van mij"}).exit, 1);
+}
+
+}  // namespace
