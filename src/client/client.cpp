@@ -7,6 +7,7 @@
 #include "client/protocol_registration.h"
 #include "client/stored_profile.h"
 #include "network/machine_id.h"
+#include "publish/post_form.h"
 #include "store/maintenance.h"
 
 namespace pzr {
@@ -44,7 +45,8 @@ Client::Client(std::filesystem::path programDir, UiPort& ui, std::string appHash
       mail_(profile_, requests_, ui_,
             {.openPost = [this](int32_t id) { openPost_.open(id, false); }}),
       pageCommands_(openPost_, watchlist_, browser_, requests_, profile_, tables_, ui_, activity_,
-                    {.commentEditor = [this](const std::string& c) { writeComment(c); },
+                    {.autotag = [this](const std::string& tag) { makeAutoTagFilter(tag); },
+                     .commentEditor = [this](const std::string& c) { writeComment(c); },
                      .writeMail = [this](const std::string& member) { openMail(member); }}) {}
 
 Client::~Client() = default;
@@ -71,6 +73,24 @@ void Client::writeComment(const std::string& command) {
     editor_->edit(*draft, [this](const EditorDraft& d, const DraftSubmit& window) {
         return comments_.send(d, window);
     });
+}
+
+void Client::makeAutoTagFilter(const std::string& tag) {
+    for (;;) {
+        const auto name = ui_.askText(
+            "AutoTag : " + tag, "Geef een naam op voor het automatisch gegeneerde filter :", tag,
+            "aanmaken");
+        if (!name) return;
+        if (trim(*name).empty()) continue;  // "aanmaken" does nothing without a name
+        const std::string result =
+            makeAutoTag(profile_, ui_, openPost_.CurrentPost().Cat, trim(*name), tag);
+        if (result == "OK") {
+            rereadSettings();  // the filters, and with them the category menu
+            return;
+        }
+        ui_.message(result, UiPort::Icon::Warning);
+        if (result == kAutoTagCancelled) return;
+    }
 }
 
 void Client::openMail(const std::string& recipient) {

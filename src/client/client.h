@@ -74,6 +74,9 @@ public:
     // A new mail in the editor, or an answer to received message `index`.
     void composeMail(const std::string& recipient = "");
     void replyToMail(size_t index);
+    // "autotag": the tag of the open post as an automatic filter of its category, under
+    // a name the member gives; the category menu follows.
+    void makeAutoTagFilter(const std::string& tag);
 
     // ---- Start-up
     struct Opened {

@@ -3,11 +3,24 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
 #include <cstdlib>
 
 namespace pzr {
+
+std::optional<std::string> QtUiPort::askText(const std::string& caption, const std::string& label,
+                                             const std::string& initial,
+                                             const std::string& button) {
+    QInputDialog ask(parent_);
+    ask.setWindowTitle(QString::fromStdString(caption));
+    ask.setLabelText(QString::fromStdString(label));
+    ask.setTextValue(QString::fromStdString(initial));
+    ask.setOkButtonText(QString::fromStdString(button));
+    if (ask.exec() != QDialog::Accepted) return std::nullopt;
+    return ask.textValue().toStdString();
+}
 
 UiPort::Answer QtUiPort::showMessage(const std::string& text, Icon icon, Buttons buttons) {
     QMessageBox box(parent_);

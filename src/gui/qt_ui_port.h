@@ -35,6 +35,9 @@ public:
     void setHooks(WindowHooks* hooks) { hooks_ = hooks; }
 
     Answer showMessage(const std::string& text, Icon icon, Buttons buttons) override;
+    std::optional<std::string> askText(const std::string& caption, const std::string& label,
+                                       const std::string& initial,
+                                       const std::string& button) override;
     void showLoading(const LoadingState& state) override;
     void hideLoading() override;
     void showNotice(const std::string& kind, const std::string& message) override;

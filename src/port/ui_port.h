@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace pzr {
@@ -31,6 +32,14 @@ public:
         return showMessage(text, icon, buttons);
     }
     virtual Answer showMessage(const std::string& text, Icon icon, Buttons buttons) = 0;
+
+    // A small dialog asking for one line of text: its caption, label, the text it starts
+    // with and its button. nullopt when closed without the button (or no one can answer).
+    virtual std::optional<std::string> askText(const std::string& caption, const std::string& label,
+                                               const std::string& initial,
+                                               const std::string& button) {
+        return std::nullopt;
+    }
 
     // The loading window shows this state (shown again on every change).
     virtual void showLoading(const LoadingState& state) = 0;

@@ -1,9 +1,11 @@
 #include "publish/post_form.h"
 
 #include "base/codec.h"
+#include "base/ini.h"
 #include "base/text.h"
 #include "base/xml_text.h"
 #include "browse/categories.h"
+#include "browse/filters.h"
 #include "browse/list_row.h"
 #include "browse/list_text.h"
 #include "details/comment_editor.h"
@@ -13,6 +15,7 @@
 #include "network/request_layer.h"
 #include "network/url_codec.h"
 #include "port/ui_port.h"
+#include "profile/profile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -169,6 +172,21 @@ std::optional<std::string> Publisher::send(const std::string& query) {
     const std::string reply = requests_.GetData(BaseURL() + "xml-post.php?" + query);
     if (requests_.checkReply(reply) != ReplyStatus::Ok) return std::nullopt;
     return reply;
+}
+
+std::string makeAutoTag(Profile& profile, UiPort& ui, int cat, const std::string& name,
+                        const std::string& tag) {
+    // The name is a key of the profile file: these would end it or start a section.
+    if (name.find_first_of("=[]\r\n") != std::string::npos) return kAutoTagBadName;
+    const std::string section = filterSection(cat);
+    if (IniFile::load(profile.profileFile()).hasKey(section, name) &&
+        ui.message("De naam van dit filter bestaat reeds. Wil je dit filter overschrijven ?",
+                   UiPort::Icon::Warning, UiPort::Buttons::OkCancel) != UiPort::Answer::Ok)
+        return kAutoTagCancelled;
+    std::string error;
+    if (!profile.edit([&](IniFile& ini) { ini.writeString(section, name, "TAG:" + tag); }, &error))
+        return error;
+    return "OK";
 }
 
 std::optional<PostDraft> Publisher::load(const ListRow& row) {

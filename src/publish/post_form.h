@@ -108,6 +108,15 @@ inline constexpr char kPostPartsFailed[] =
     "Je spot is aangemaakt, maar niet alle gegevens zijn aangekomen. Klik nogmaals op "
     "\"Versturen\" om ze opnieuw te sturen.";
 
+// "aanmaken" of the automatic tag filter: filter `name` of category `cat` becomes
+// "TAG:" + tag in the profile file, after the member agrees to replace one of that name.
+// "OK", "Actie geannuleerd.", or why the name cannot be a filter's name.
+inline constexpr char kAutoTagCancelled[] = "Actie geannuleerd.";
+inline constexpr char kAutoTagBadName[] =
+    "Een filternaam mag geen \"=\", \"[\", \"]\" of regeleinde bevatten.";
+std::string makeAutoTag(Profile& profile, UiPort& ui, int cat, const std::string& name,
+                        const std::string& tag);
+
 // How a submission ended, for the form.
 enum class PublishOutcome {
     Refused,  // a check refused it: the form stays

@@ -88,3 +88,40 @@ TEST(PostForm, FileNamePreviewShowsFirstAndLast) {
 
 }  // namespace
 }  // namespace pzr
+
+#include "base/ini.h"
+#include "profile/profile.h"
+#include "support/profile_folder.h"
+
+namespace pzr {
+namespace {
+
+TEST(AutoTag, WritesATagFilterAndAsksBeforeReplacingOne) {
+    test::ProfileFolder folder;
+    folder.select("ida");
+    folder.writeProfile("ida", "[Login]\nUsername=ida\n[Filter_2]\nBestaand=a1|TAG:\n");
+    Profile profile(folder.dir.path());
+    ASSERT_TRUE(profile.load());
+    test::FakeUi ui;
+    auto filter = [&](const std::string& name) {
+        return IniFile::load(profile.profileFile()).readString("Filter_2", name, "(geen)");
+    };
+    EXPECT_EQ(makeAutoTag(profile, ui, 2, "Mijn tag", "serie"), "OK");
+    EXPECT_EQ(filter("Mijn tag"), "TAG:serie");
+    EXPECT_TRUE(ui.messages.empty());
+
+    ui.answers.push_back(UiPort::Answer::Cancel);
+    EXPECT_EQ(makeAutoTag(profile, ui, 2, "Bestaand", "x"), kAutoTagCancelled);
+    EXPECT_EQ(filter("Bestaand"), "a1|TAG:");
+    ui.answers.push_back(UiPort::Answer::Ok);
+    EXPECT_EQ(makeAutoTag(profile, ui, 2, "Bestaand", "x"), "OK");
+    EXPECT_EQ(filter("Bestaand"), "TAG:x");
+
+    for (const char* name : {"a=b", "[Login]", "twee\nregels"}) {
+        EXPECT_EQ(makeAutoTag(profile, ui, 2, name, "x"), kAutoTagBadName) << name;
+    }
+    EXPECT_EQ(IniFile::load(profile.profileFile()).readString("Login", "Username", ""), "ida");
+}
+
+}  // namespace
+}  // namespace pzr
