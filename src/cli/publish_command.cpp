@@ -146,7 +146,8 @@ int runPublish(const std::filesystem::path& home, const std::vector<std::string>
     if (const auto* v = one("link")) d.webLink = *v;
     if (const auto* v = one("picture")) d.image = *v;
     if (const auto* v = one("tag")) d.tag = plainPostTag(*v);
-    if (const auto* v = one("description")) d.description = *v;
+    // As the form's text box holds it.
+    if (const auto* v = one("description")) d.description = cutUtf8(*v, kMaxDescription);
 
     const PublishOutcome outcome =
         publisher.submit(d, {[](const std::string& s) { printLine(stderr, trim(s)); }, {}, {}});

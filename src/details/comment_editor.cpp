@@ -6,6 +6,7 @@
 #include "details/comments.h"
 #include "details/details_view.h"
 #include "details/open_post.h"
+#include "details/page_commands.h"
 #include "network/hosts.h"
 #include "network/request_layer.h"
 #include "network/url_codec.h"
@@ -14,8 +15,6 @@
 
 namespace pzr {
 namespace {
-
-constexpr size_t kMaxCommand = 100;
 
 struct CommandMode {
     const char* keyword;
@@ -40,7 +39,7 @@ std::optional<EditorDraft> draftForCommand(std::string_view command, const PostF
     if (command == "forumpost") return d;
     for (const CommandMode& m : kCommandModes) {
         if (!command.starts_with(m.keyword)) continue;
-        const std::string id(command.substr(std::string_view(m.keyword).size(), kMaxCommand));
+        const std::string id(command.substr(std::string_view(m.keyword).size()));
         if (!isDigits(id, 20)) return std::nullopt;
         d.mode = m.mode;
         d.target = id;
@@ -136,9 +135,8 @@ PageText previewPage(const EditorDraft& d, int64_t now, const MarkupOptions& mar
 }
 
 std::optional<std::string> smileyCode(std::string_view address) {
-    const size_t hash = address.find('#');
-    if (hash == std::string_view::npos) return std::nullopt;
-    const std::string name = trim(address.substr(hash + 1, kMaxCommand));
+    if (address.find('#') == std::string_view::npos) return std::nullopt;
+    const std::string name = commandOf(address);
     if (name.empty()) return std::nullopt;
     return " [img=" + name + "] ";
 }

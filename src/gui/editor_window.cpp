@@ -17,6 +17,7 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "base/page_text.h"
 #include "client/client.h"
 #include "gui/page_view.h"
 #include "gui/qt_helpers.h"
@@ -118,7 +119,7 @@ EditorDialog::EditorDialog(Client& client, const EditorDraft& draft, EditorWindo
     forumPreview = new PageView(localUrl(cache / "preview.html"), true);
     forumPreview->setObjectName("forumPreview");
     connect(forumPreview, &PageView::clicked, this, [this](const QString&, const QString& address) {
-        if (isWebLink(address)) client_.ui().openUrl(address.toStdString());
+        if (isWebAddress(address.toStdString())) client_.ui().openUrl(address.toStdString());
     });
 
     auto* editing = new QWidget;

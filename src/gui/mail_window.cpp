@@ -212,16 +212,7 @@ void MailWindow::resetSelection() {
 
 void MailWindow::linkClicked(const QString& mark, const QString& address) {
     if (mark.isEmpty() || mark != shownMark_) return;
-    if (isWebLink(address)) {
-        client_.ui().openUrl(address.toStdString());
-        return;
-    }
-    const std::string command = address.mid(1, 100).trimmed().toStdString();
-    if (!command.starts_with("post")) return;
-    const auto id = parseInteger(command.substr(4));
-    if (!id || *id <= 0 || *id > INT32_MAX) return;
-    close();
-    client_.openPost().open(int32_t(*id), false);
+    if (client_.mail().followLink(address.toStdString())) close();  // the post's page shows
 }
 
 void MailWindow::newMessage() {

@@ -89,11 +89,6 @@ PageView::PageView(const QUrl& ownPage, bool remoteContent, QWidget* parent)
     setPage(page);
 }
 
-bool isWebLink(const QString& address) {
-    return address.startsWith("http://", Qt::CaseInsensitive) ||
-           address.startsWith("https://", Qt::CaseInsensitive);
-}
-
 }  // namespace pzr
 
 #include "page_view.moc"

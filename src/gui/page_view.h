@@ -32,7 +32,4 @@ private:
     QUrl ownPage_;
 };
 
-// An "http" or "https" address: the only kind that may leave for the member's browser.
-bool isWebLink(const QString& address);
-
 }  // namespace pzr

@@ -8,6 +8,7 @@
 #include "base/xml_text.h"
 #include "browse/list_text.h"
 #include "details/markup.h"
+#include "details/page_commands.h"
 #include "network/hosts.h"
 #include "network/request_layer.h"
 #include "network/url_codec.h"
@@ -202,6 +203,18 @@ std::string Mail::openedStatus(size_t index) const {
     const MailMessage& m = inbox_[index];
     return " Ontvangen van " + m.Correspondent + " op " + mailDate(m, true) +
            ". Dubbelklik om te reageren.";
+}
+
+bool Mail::followLink(const std::string& address) {
+    if (isWebAddress(address)) {
+        ui_.openUrl(address);
+        return false;
+    }
+    const std::string command = commandOf(address);
+    const auto id = command.starts_with("post") ? parseInteger(command.substr(4)) : std::nullopt;
+    if (!id || *id <= 0 || *id > INT32_MAX || !links_.openPost) return false;
+    links_.openPost(int32_t(*id));
+    return true;
 }
 
 bool Mail::deleteMessages(MailBox which, const std::vector<size_t>& indexes, bool ask) {

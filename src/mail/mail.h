@@ -107,6 +107,10 @@ public:
     // The status text after a received message was opened.
     std::string openedStatus(size_t index) const;
 
+    // A link clicked in a message page: a web address goes to the member's browser, "#post"
+    // and a number opens that post. True when a post was opened (the window makes way).
+    bool followLink(const std::string& address);
+
     // The messages at `indexes` of a box go, after the member agrees (unless `ask` is
     // off: the command itself was the question). False when nothing was deleted.
     bool deleteMessages(MailBox which, const std::vector<size_t>& indexes, bool ask = true);
