@@ -74,12 +74,6 @@ struct CliFixture : ::testing::Test {
         if (r.err.size() == 1 && r.err[0].empty()) r.err.clear();
         return r;
     }
-    size_t sent(const std::string& endpoint) {
-        size_t n = 0;
-        for (const std::string& l : server->requestLog())
-            n += l.find(endpoint) != std::string::npos;
-        return n;
-    }
 
     std::string lastLine(test::Process& p) {
         std::string last;
@@ -201,7 +195,7 @@ TEST_F(CliFixture, OnlineSearchAndNumberLookupPrintTheListWithTheirNotices) {
     EXPECT_EQ(tooShort.exit, 1);
     EXPECT_EQ(tooShort.err,
               std::vector<std::string>{"notice error: Zoekterm moet minimaal 3 tekens bevatten."});
-    EXPECT_EQ(sent("xml-meta.php"), 0u);
+    EXPECT_EQ(server->requestsTo("xml-meta.php"), 0u);
 
     const Run found = run({"search", "--online", "river"});
     EXPECT_EQ(found.exit, 0);
@@ -219,13 +213,13 @@ TEST_F(CliFixture, OnlineSearchAndNumberLookupPrintTheListWithTheirNotices) {
     const std::string id = split(found.out[1], '\t')[0];
     const Run stored = run({"find", id});  // stored by the search: nothing asked
     EXPECT_EQ(stored.exit, 0);
-    EXPECT_EQ(sent("xml-findpost.php"), 0u);
+    EXPECT_EQ(server->requestsTo("xml-findpost.php"), 0u);
     const Run unknown = run({"find", "123"});
     EXPECT_EQ(unknown.out, (std::vector<std::string>{
                                "Gevonden resultaat voor PZR ID #123 (filters genegeerd)",
                                "Geen spot(s) aangetroffen. Wijzig je zoekterm of update het "
                                "overzicht."}));
-    EXPECT_EQ(sent("xml-findpost.php?id=123"), 1u);
+    EXPECT_EQ(server->requestsTo("xml-findpost.php?id=123"), 1u);
 
     // An answer that is no post document is a failure with its reason, not "no results".
     server->forceBody("Fatal error: database unavailable", "match=/3.8.5/free/xml-findpost.php");
@@ -250,10 +244,10 @@ TEST_F(CliFixture, ShowOpensAPostAndWritesItsPage) {
     ASSERT_FALSE(shown.out.empty());
     EXPECT_TRUE(startsWith(shown.out.front(), "<html>"));
     EXPECT_EQ(readFile(program / "cache" / "post.html").value_or("").substr(0, 6), "<html>");
-    EXPECT_EQ(sent("xml-posts.php"), 1u);
+    EXPECT_EQ(server->requestsTo("xml-posts.php"), 1u);
     EXPECT_EQ(run({"show", id}).exit, 0);  // from the cache now
-    EXPECT_EQ(sent("xml-posts.php"), 1u);
-    EXPECT_EQ(sent("xml-dyn.php"), 2u);
+    EXPECT_EQ(server->requestsTo("xml-posts.php"), 1u);
+    EXPECT_EQ(server->requestsTo("xml-dyn.php"), 2u);
 
     EXPECT_EQ(run({"show", "123"}).exit, 1);  // the service does not know it: no page
     EXPECT_EQ(run({"show"}).exit, 64);

@@ -62,11 +62,6 @@ struct MailOnline : ::testing::Test {
     }
     Mail& mail() { return client->mail(); }
     const std::vector<MailMessage>& inbox() { return mail().box(MailBox::Inbox); }
-    bool noticed(const std::string& kind, const std::string& part) {
-        for (const auto& [k, text] : ui.notices)
-            if (k == kind && text.find(part) != std::string::npos) return true;
-        return false;
-    }
     std::string marker() { return client->profile().settings().MailCheck; }
     std::vector<std::vector<std::string>> mails(const std::string& to) {
         return test::query(
@@ -80,7 +75,7 @@ TEST_F(MailOnline, AFetchKeepsTheMailBeforeTheMarkerMovesOn) {
     const auto inboxFile = client->profile().dataFile(".mail");
     std::filesystem::create_directories(inboxFile / "in-the-way");
     EXPECT_FALSE(mail().fetch());
-    EXPECT_TRUE(noticed("error", "De mail kon niet worden opgeslagen"));
+    EXPECT_TRUE(ui.noticed("error", "De mail kon niet worden opgeslagen"));
     EXPECT_EQ(marker(), "0");
     EXPECT_TRUE(inbox().empty());
 
@@ -119,7 +114,7 @@ TEST_F(MailOnline, AFetchKeepsTheMailBeforeTheMarkerMovesOn) {
     const std::string before = marker();
     server.forceBody("<mail><m Code=\"1\">", "match=" + test::kBase + "xml-mail.php");
     EXPECT_FALSE(mail().fetch());
-    EXPECT_TRUE(noticed("error", kMailUnreadable));
+    EXPECT_TRUE(ui.noticed("error", kMailUnreadable));
     EXPECT_EQ(marker(), before);
     EXPECT_EQ(inbox().size(), 6u);
     EXPECT_EQ(view.caption, " PZR Mail voor demo");
@@ -165,7 +160,7 @@ TEST_F(MailOnline, SendingArchivesTheOwnTextAndRemembersTheRecipient) {
     editor.fill = [](EditorDraft& d) { d.subject = "Vraag"; };
     client->composeMail("SJAAK");
     ASSERT_EQ(editor.outcomes, std::vector<SendOutcome>{SendOutcome::Sent});
-    EXPECT_TRUE(noticed("mail_out", "Je bericht is succesvol verstuurd naar SJAAK"));
+    EXPECT_TRUE(ui.noticed("mail_out", "Je bericht is succesvol verstuurd naar SJAAK"));
     const auto got = mails("Sjaak");
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.back(), (std::vector<std::string>{"demo", "Vraag", "Hoi\r\nhoe is het?"}));
@@ -185,7 +180,7 @@ TEST_F(MailOnline, SendingArchivesTheOwnTextAndRemembersTheRecipient) {
     client->composeMail();
     EXPECT_EQ(editor.opened.back().addressBook, std::vector<std::string>{"SJAAK"});
     EXPECT_EQ(editor.outcomes.back(), SendOutcome::Failed);
-    EXPECT_TRUE(noticed("error", "Er is geen gebruiker met de naam \"niemand\" geregistreerd."));
+    EXPECT_TRUE(ui.noticed("error", "Er is geen gebruiker met de naam \"niemand\" geregistreerd."));
     EXPECT_EQ(editor.status.back(), kRecipientUnknown);
     EXPECT_EQ(mail().box(MailBox::Sent).size(), 1u);
 
@@ -246,7 +241,7 @@ TEST_F(MailOnline, TheBackgroundCheckRidesOnTheNextRequestAndFlashes) {
     EXPECT_EQ(restarted, std::vector<int>{kMailCheckIntervalMs});
     for (int i = 0; i < 5000 && flashes.empty(); ++i) ui.processEvents();
     EXPECT_EQ(flashes, std::vector<bool>{true});
-    EXPECT_TRUE(noticed("mail_in", kNewMailNotice));
+    EXPECT_TRUE(ui.noticed("mail_in", kNewMailNotice));
     mail().present();
     EXPECT_EQ(flashes, (std::vector<bool>{true, false}));
 }
@@ -259,7 +254,7 @@ TEST_F(MailOnline, ACommentWrittenInTheEditorShowsAfterTheNextCheck) {
     editor.text = "Eerste reactie\nmet twee regels";
     client->writeComment("forumpost");
     ASSERT_EQ(editor.outcomes.back(), SendOutcome::Sent);
-    EXPECT_TRUE(noticed("forum_ok", kCommentAdded));
+    EXPECT_TRUE(ui.noticed("forum_ok", kCommentAdded));
     auto mine = [&] {
         std::vector<Rec_Forum> own;
         for (const Rec_Forum& c : client->openPost().forum().comments)
@@ -273,7 +268,7 @@ TEST_F(MailOnline, ACommentWrittenInTheEditorShowsAfterTheNextCheck) {
     // Changed within the hour; an answer to it.
     editor.text = "Gewijzigd";
     client->writeComment("edit" + mine()[0].MessID);
-    EXPECT_TRUE(noticed("forum_ok", kCommentChanged));
+    EXPECT_TRUE(ui.noticed("forum_ok", kCommentChanged));
     EXPECT_NE(mine()[0].Body.find("Gewijzigd"), std::string::npos);
     editor.text = "Antwoord";
     client->writeComment("reply" + mine()[0].MessID);
@@ -291,13 +286,31 @@ TEST_F(MailOnline, ACommentWrittenInTheEditorShowsAfterTheNextCheck) {
     editor.text = "te laat";
     client->writeComment("edit" + oldId);
     EXPECT_EQ(editor.outcomes.back(), SendOutcome::Closed);
-    EXPECT_TRUE(noticed("error", "langer dan een uur geleden"));
+    EXPECT_TRUE(ui.noticed("error", "langer dan een uur geleden"));
 
     // An empty answer from the service is no success: the text stays.
     server.forceBody("", "match=" + test::kBase + "xml-forum.php");
     editor.text = "nog een";
     client->writeComment("forumpost");
     EXPECT_EQ(editor.outcomes.back(), SendOutcome::Failed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MailOnline, MessageLinksLeaveOnlyForTheWebOrAPost) {
+    const int32_t post =
+        int32_t(std::stol(test::query(server.db(), "SELECT MAX(ID) FROM Posts").at(0).at(0)));
+    for (const char* address : {"javascript:alert(1)", "file:///etc/passwd", "#post", "#post-1",
+                                "#post12x", "#postx", "#kudos", "https://a b/"})
+        EXPECT_FALSE(mail().followLink(address)) << address;
+    EXPECT_TRUE(ui.opened.empty());
+    EXPECT_EQ(client->openPost().CurrentPost().ID, 0);
+    EXPECT_FALSE(mail().followLink("https://voorbeeld.nl/"));
+    EXPECT_EQ(ui.opened, std::vector<std::string>{"https://voorbeeld.nl/"});
+    EXPECT_TRUE(mail().followLink("file:///prog/cache/mail.html#post" + std::to_string(post)));
+    EXPECT_EQ(client->openPost().CurrentPost().ID, post);
 }
 
 }  // namespace

@@ -92,17 +92,6 @@ struct Online : ::testing::Test {
     }
     static std::string text(const std::string& s) { return s; }
     static std::string text(int n) { return std::to_string(n); }
-    size_t requestsTo(const std::string& part) {
-        size_t n = 0;
-        for (const std::string& line : server.requestLog())
-            n += line.find(part) != std::string::npos;
-        return n;
-    }
-    bool noticed(const std::string& kind, const std::string& text) {
-        for (const auto& [k, m] : ui.notices)
-            if (k == kind && m.find(text) != std::string::npos) return true;
-        return false;
-    }
 };
 
 }  // namespace
@@ -111,14 +100,15 @@ TEST_F(Online, WatchlistTravelsToTheServiceAndBackAndNothingIsLostOnBadReplies) 
     const std::string mine = "|" + std::to_string(post) + "*2|999999*4|";
     client->profile().settings().Dllist = mine;
     ASSERT_TRUE(watchlist().save(client->requests()));
-    EXPECT_TRUE(noticed("wlist", "Watchlist succesvol op de server opgeslagen."));
+    EXPECT_TRUE(ui.noticed("wlist", "Watchlist succesvol op de server opgeslagen."));
 
     // Loaded back: the unknown post is looked up on the service.
     watchlist().clear();
     ASSERT_TRUE(watchlist().load(client->requests()));
     EXPECT_EQ(watchlist().text(), mine);
-    EXPECT_EQ(requestsTo("xml-findpost.php?id=999999"), 1u);
-    EXPECT_EQ(requestsTo("xml-findpost.php?id=" + std::to_string(post)), 0u) << "stored already";
+    EXPECT_EQ(server.requestsTo("xml-findpost.php?id=999999"), 1u);
+    EXPECT_EQ(server.requestsTo("xml-findpost.php?id=" + std::to_string(post)), 0u)
+        << "stored already";
     // The web server's line end after the list is no part of it.
     watchlist().clear();
     server.forceBody(mine + "\r\n", "match=/3.8.5/free/xml-wlist.php");
@@ -141,7 +131,7 @@ TEST_F(Online, WatchlistTravelsToTheServiceAndBackAndNothingIsLostOnBadReplies) 
         ui.notices.clear();
         server.forceBody(c.reply);
         c.upload ? watchlist().save(client->requests()) : watchlist().load(client->requests());
-        EXPECT_TRUE(noticed(c.kind, c.notice)) << c.reply;
+        EXPECT_TRUE(ui.noticed(c.kind, c.notice)) << c.reply;
         EXPECT_EQ(watchlist().text(), mine) << c.reply;
     }
 
@@ -158,7 +148,7 @@ TEST_F(Online, WatchlistTravelsToTheServiceAndBackAndNothingIsLostOnBadReplies) 
     server.control("reset");
     ui.answers.push_back(UiPort::Answer::Cancel);
     EXPECT_FALSE(watchlist().save(client->requests()));
-    EXPECT_EQ(requestsTo("xml-wlist.php"), 0u);
+    EXPECT_EQ(server.requestsTo("xml-wlist.php"), 0u);
 }
 
 TEST_F(Online, LinksRunTheirCommandsAndNothingElse) {
@@ -193,13 +183,13 @@ TEST_F(Online, LinksRunTheirCommandsAndNothingElse) {
 
     server.forceBody("TIMEOUT");
     run("#delete1234");
-    EXPECT_TRUE(noticed("error", "langer dan een uur geleden"));
-    EXPECT_EQ(requestsTo("xml-forum.php?m=delete&messid=1234"), 1u);
+    EXPECT_TRUE(ui.noticed("error", "langer dan een uur geleden"));
+    EXPECT_EQ(server.requestsTo("xml-forum.php?m=delete&messid=1234"), 1u);
 
     // Features that come later say so.
     ui.notices.clear();
     client->pageCommands().run("#kudos", post);
-    EXPECT_TRUE(noticed("warn", "Kudos geven komt in een volgende versie van PZR."));
+    EXPECT_TRUE(ui.noticed("warn", "Kudos geven komt in een volgende versie van PZR."));
     // The editor opens for the post's forum.
     struct Editor : EditorWindow {
         std::vector<EditorDraft> opened;
@@ -298,7 +288,7 @@ TEST_F(Online, ArgumentsThatAreNotWhatTheCommandTakesRunNothing) {
         run("#" + g.command);
         EXPECT_EQ(seen, g.seen) << g.command;
         if (!g.request.empty()) {
-            EXPECT_EQ(requestsTo(g.request), 1u) << g.command;
+            EXPECT_EQ(server.requestsTo(g.request), 1u) << g.command;
         }
     }
     run("#movetofolder4" + id + "|12");
@@ -356,12 +346,12 @@ TEST_F(Online, PostCommandsReopenOnlyAfterTheServiceAnswered) {
         server.control("reset");
         server.control("next?match=/3.8.5/free/" + c.endpoint + "&status=500");
         run(c.command);
-        EXPECT_EQ(requestsTo(c.endpoint), 1u) << c.command;
-        EXPECT_EQ(requestsTo("xml-dyn.php"), 0u) << c.command;
+        EXPECT_EQ(server.requestsTo(c.endpoint), 1u) << c.command;
+        EXPECT_EQ(server.requestsTo("xml-dyn.php"), 0u) << c.command;
         server.control("reset");
         server.forceBody("OK", "match=/3.8.5/free/" + c.endpoint);
         run(c.command);
-        EXPECT_EQ(requestsTo("xml-dyn.php"), 1u) << c.command;
+        EXPECT_EQ(server.requestsTo("xml-dyn.php"), 1u) << c.command;
     }
 }
 
@@ -401,7 +391,7 @@ TEST_F(Online, WebLinksOpenOutsideOnceThePageHasLoaded) {
     client->activity().pageLoading = true;
     run("http://example.org/a#b");
     EXPECT_TRUE(ui.opened.empty());
-    EXPECT_TRUE(noticed("warn", kPageStillLoading));
+    EXPECT_TRUE(ui.noticed("warn", kPageStillLoading));
 
     client->activity().pageLoading = false;
     run("http://example.org/a");

@@ -49,17 +49,6 @@ struct PublishOnline : ::testing::Test {
         return publisher->submit(d,
                                  {[this](const std::string& s) { status.push_back(s); }, {}, {}});
     }
-    bool noticed(const std::string& kind, const std::string& text) {
-        for (const auto& n : ui.notices)
-            if (n.first == kind && n.second == text) return true;
-        return false;
-    }
-    size_t requestsTo(const std::string& part) {
-        size_t n = 0;
-        for (const std::string& line : server.requestLog())
-            n += line.find(part) != std::string::npos;
-        return n;
-    }
     std::string column(int32_t id, const std::string& name) {
         return test::query(server.db(),
                            "SELECT " + name + " FROM Posts WHERE ID = " + std::to_string(id))
@@ -71,7 +60,7 @@ struct PublishOnline : ::testing::Test {
 TEST_F(PublishOnline, APostGoesOutWithItsDescriptionAndTracks) {
     PostDraft d = draft("mijn eerste spot");
     ASSERT_EQ(submit(d), PublishOutcome::Done);
-    EXPECT_TRUE(noticed("succes", kPostAdded));
+    EXPECT_TRUE(ui.noticed("succes", kPostAdded));
     ASSERT_GT(d.editing, 0);
     EXPECT_EQ(column(d.editing, "Title"), "Mijn eerste spot");
     EXPECT_EQ(column(d.editing, "Description"), "Regel een\nmet 100% echte tekst");
@@ -93,7 +82,7 @@ TEST_F(PublishOnline, APostGoesOutWithItsDescriptionAndTracks) {
     // The same title again is a duplicate: the form closes, nothing more is sent.
     PostDraft again = draft("Mijn eerste spot");
     EXPECT_EQ(submit(again), PublishOutcome::Closed);
-    EXPECT_TRUE(noticed("error", kDuplicatePost));
+    EXPECT_TRUE(ui.noticed("error", kDuplicatePost));
     EXPECT_EQ(again.editing, 0);
 }
 
@@ -106,7 +95,7 @@ TEST_F(PublishOnline, RefusalsAndFailuresKeepTheFormAndSendNoFollowUps) {
     PostDraft link = draft("Met link");
     link.description = "zie www.voorbeeld.nl";
     EXPECT_EQ(submit(link), PublishOutcome::Refused);
-    EXPECT_EQ(requestsTo("xml-post.php"), 0u);
+    EXPECT_EQ(server.requestsTo("xml-post.php"), 0u);
 
     struct Case {
         const char* reply;
@@ -125,22 +114,22 @@ TEST_F(PublishOnline, RefusalsAndFailuresKeepTheFormAndSendNoFollowUps) {
         PostDraft d = draft("Geweigerd");
         EXPECT_EQ(submit(d), c.outcome) << c.reply;
         if (c.notice) {
-            EXPECT_TRUE(noticed("error", c.notice)) << c.reply;
+            EXPECT_TRUE(ui.noticed("error", c.notice)) << c.reply;
         }
         EXPECT_EQ(d.editing, 0) << c.reply;
-        EXPECT_EQ(requestsTo("section="), 0u) << c.reply;
+        EXPECT_EQ(server.requestsTo("section="), 0u) << c.reply;
     }
-    EXPECT_EQ(requestsTo("RROR"), 0u);
+    EXPECT_EQ(server.requestsTo("RROR"), 0u);
 
     // A follow-up that fails is told; the next try changes the post already made.
     server.forceBody("ERROR", "match=" + test::kBase + "xml-post.php%3Fm%3Dupd");
     PostDraft d = draft("Halverwege");
     EXPECT_EQ(submit(d), PublishOutcome::Failed);
-    EXPECT_TRUE(noticed("error", kPostPartsFailed));
+    EXPECT_TRUE(ui.noticed("error", kPostPartsFailed));
     ASSERT_GT(d.editing, 0);
-    const size_t adds = requestsTo("m=add");
+    const size_t adds = server.requestsTo("m=add");
     EXPECT_EQ(submit(d), PublishOutcome::Done);
-    EXPECT_EQ(requestsTo("m=add"), adds);
+    EXPECT_EQ(server.requestsTo("m=add"), adds);
     EXPECT_EQ(test::query(server.db(), "SELECT COUNT(*) FROM Posts WHERE Title = 'Halverwege'")
                   .at(0)
                   .at(0),
@@ -151,7 +140,7 @@ TEST_F(PublishOnline, AModeratedMemberIsToldItWaitsForAModerator) {
     server.control("member?name=tester&moderated=1");
     PostDraft d = draft("Ter beoordeling");
     ASSERT_EQ(submit(d), PublishOutcome::Done);
-    EXPECT_TRUE(noticed("succes", kPostToModerator));
+    EXPECT_TRUE(ui.noticed("succes", kPostToModerator));
     EXPECT_EQ(column(d.editing, "Status"), "0");
 }
 

@@ -33,8 +33,9 @@ struct SearchFixture : ::testing::Test {
             ::setenv(v, server.url().c_str(), 1);
         std::filesystem::create_directories(folder.dir / "cache");
         folder.select("tester");
-        folder.writeProfile("tester", "[Login]\nUsername=tester\nPassword=geheim\n"
-                                      "[Config]\nDoNotRegister=1\n");
+        folder.writeProfile("tester",
+                            "[Login]\nUsername=tester\nPassword=geheim\n"
+                            "[Config]\nDoNotRegister=1\n");
         client = std::make_unique<Client>(folder.dir.path(), ui, kAppHash);
         client->browser().attachView(view);
         ASSERT_TRUE(client->start(false).storeConnected);
@@ -62,9 +63,9 @@ TEST_F(SearchFixture, OnlineSearchStoresWhatTheServiceFindsAndListsIt) {
     ASSERT_FALSE(client->search().searchingOnline());
     const int64_t n = stored();
     ASSERT_GT(n, 0);
-    EXPECT_EQ(ui.notices, (std::vector<Notice>{
-                              {"succes", "Er zijn " + std::to_string(n) +
-                                             " metasearch spots voor \"the\" ontvangen."}}));
+    EXPECT_EQ(ui.notices,
+              (std::vector<Notice>{{"succes", "Er zijn " + std::to_string(n) +
+                                                  " metasearch spots voor \"the\" ontvangen."}}));
     EXPECT_FALSE(ui.loadingVisible);
     EXPECT_EQ(view.header, "Gevonden resultaten voor \"THE\"");
     ASSERT_FALSE(view.rows.empty());
@@ -105,8 +106,10 @@ TEST_F(SearchFixture, RepliesWithoutPostsStoreNothing) {
         {"", "status=500", {{"error", kOnlineSearchFailedNotice}}, false},
         // Far more than a search ever answers, sent small, and a flood of elements.
         {"UNAUTH", "", {{"error", kFailAuthNotice}}, false},
-        {"<Posts>" + std::string(9 << 20, ' ') + "</Posts>", "gzip=1",
-         {{"error", kOnlineSearchFailedNotice}}, false},
+        {"<Posts>" + std::string(9 << 20, ' ') + "</Posts>",
+         "gzip=1",
+         {{"error", kOnlineSearchFailedNotice}},
+         false},
         {flood + "</Posts>", "", {{"error", kOnlineSearchUnreadableNotice}}, false},
     };
     for (const Case& c : cases) {

@@ -122,6 +122,12 @@ public:
     }
 
     std::vector<std::string> requestLog() const { return controlLines("requests"); }
+    // How many logged requests hold `part`.
+    size_t requestsTo(const std::string& part) const {
+        size_t n = 0;
+        for (const std::string& line : requestLog()) n += line.find(part) != std::string::npos;
+        return n;
+    }
 
     // SIGTERM; the exit code, or nullopt when it did not end.
     std::optional<int> stop() {

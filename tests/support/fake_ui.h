@@ -101,6 +101,12 @@ public:
         }
     }
     std::string status;  // the status text last shown
+    // A notice of `kind` whose text holds `part` was shown.
+    bool noticed(const std::string& kind, const std::string& part) const {
+        for (const auto& [k, text] : notices)
+            if (k == kind && text.find(part) != std::string::npos) return true;
+        return false;
+    }
     void endProgram(int code) override { endedWith = code; }
 };
 
