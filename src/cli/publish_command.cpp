@@ -64,27 +64,13 @@ int runPublish(const std::filesystem::path& home, const std::vector<std::string>
     ConsoleUi ui(true);
     Client client(home, ui, windowProgramHash());
     if (!openProfile(client)) return 2;
-    Publisher publisher(client.requests(), ui);
+    Publisher publisher(client.requests(), ui, &client.profile());
 
     PostDraft d;
     if (const std::string* edit = one("edit")) {
         const auto id = number(*edit, 1, INT32_MAX);
         if (!id) return usage();
-        // The form edits a post the list shows: its row (link, base name, newsgroups)
-        // comes from the store, asked of the service when the store lacks it.
-        ListRow row;
-        row.ID = *id;
-        auto readRow = [&] {
-            Query q = client.store().query({"SELECT * FROM PZRPosts WHERE ID = ?", {int64_t(*id)}});
-            if (!q.next()) return false;
-            row = readPostRow(q, 0);
-            return true;
-        };
-        if (!readRow()) {
-            client.search().lookUpNumber(*edit);
-            readRow();
-        }
-        auto loaded = publisher.load(row);
+        auto loaded = client.loadOwnPost(*id, publisher);
         if (!loaded) return ui.loginRefused() ? 3 : 1;
         d = std::move(*loaded);
     }

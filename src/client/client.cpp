@@ -44,10 +44,13 @@ Client::Client(std::filesystem::path programDir, UiPort& ui, std::string appHash
       comments_(openPost_, requests_, profile_, ui_),
       mail_(profile_, requests_, ui_,
             {.openPost = [this](int32_t id) { openPost_.open(id, false); }}),
-      pageCommands_(openPost_, watchlist_, browser_, requests_, profile_, tables_, ui_, activity_,
-                    {.autotag = [this](const std::string& tag) { makeAutoTagFilter(tag); },
-                     .commentEditor = [this](const std::string& c) { writeComment(c); },
-                     .writeMail = [this](const std::string& member) { openMail(member); }}) {}
+      pageCommands_(
+          openPost_, watchlist_, browser_, requests_, profile_, tables_, ui_, activity_,
+          {.autotag = [this](const std::string& tag) { makeAutoTagFilter(tag); },
+           .commentEditor = [this](const std::string& c) { writeComment(c); },
+           .writeMail = [this](const std::string& member) { openMail(member); },
+           .editOwnPost =
+               [this](const std::string& id) { editOwnPost(int32_t(leadingInteger(id))); }}) {}
 
 Client::~Client() = default;
 
@@ -91,6 +94,39 @@ void Client::makeAutoTagFilter(const std::string& tag) {
         ui_.message(result, UiPort::Icon::Warning);
         if (result == kAutoTagCancelled) return;
     }
+}
+
+void Client::addPost() {
+    if (!postForm_) return;
+    Publisher publisher(requests_, ui_, &profile_);
+    PostDraft draft;
+    draft.tag = lastPostTag(profile_);
+    postForm_->open(std::move(draft), publisher);
+}
+
+void Client::editOwnPost(int32_t id) {
+    if (!postForm_ || id <= 0) return;
+    Publisher publisher(requests_, ui_, &profile_);
+    if (auto draft = loadOwnPost(id, publisher)) postForm_->open(std::move(*draft), publisher);
+}
+
+std::optional<PostDraft> Client::loadOwnPost(int32_t id, Publisher& publisher) {
+    for (const ListRow& shown : browser_.rows())
+        if (shown.ID == id) return publisher.load(shown);
+    ListRow row;
+    row.ID = id;
+    auto readRow = [&] {
+        if (!store_.connected()) return false;
+        Query q = store_.query({"SELECT * FROM PZRPosts WHERE ID = ?", {int64_t(id)}});
+        if (!q.next()) return false;
+        row = readPostRow(q, 0);
+        return true;
+    };
+    if (!readRow()) {
+        search_.lookUpNumber(std::to_string(id));
+        readRow();
+    }
+    return publisher.load(row);
 }
 
 void Client::openMail(const std::string& recipient) {

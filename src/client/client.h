@@ -17,6 +17,7 @@
 #include "port/ui_port.h"
 #include "profile/language.h"
 #include "profile/profile.h"
+#include "publish/post_form.h"
 #include "search/advanced_search.h"
 #include "search/post_search.h"
 #include "store/cache_tables.h"
@@ -77,6 +78,17 @@ public:
     // "autotag": the tag of the open post as an automatic filter of its category, under
     // a name the member gives; the category menu follows.
     void makeAutoTagFilter(const std::string& tag);
+
+    // The form "Toevoegen" (modal); the window attaches it.
+    void attachPostForm(PostFormWindow* form) { postForm_ = form; }
+    // "Toevoegen": an empty form, offering the personal tag given last.
+    void addPost();
+    // "mypzr-edit" and "Spot bewerken": the form on one's own post as the service has it;
+    // no form when it could not be read (told).
+    void editOwnPost(int32_t id);
+    // One's own post as the form edits it: its row (link, base name, newsgroups) from the
+    // list shown or the store, asked of the service when neither has it.
+    std::optional<PostDraft> loadOwnPost(int32_t id, Publisher& publisher);
 
     // ---- Start-up
     struct Opened {
@@ -182,6 +194,7 @@ private:
     Mail mail_;
     PageCommands pageCommands_;
     EditorWindow* editor_ = nullptr;
+    PostFormWindow* postForm_ = nullptr;
     ListChoice handedOver_;
 };
 

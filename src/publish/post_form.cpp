@@ -200,10 +200,19 @@ std::optional<PostDraft> Publisher::load(const ListRow& row) {
     return d;
 }
 
+std::string lastPostTag(const Profile& profile) {
+    if (!profile.hasUser()) return {};
+    return plainPostTag(IniFile::load(profile.profileFile()).readString("PostSettings", "Tag", ""));
+}
+
 PublishOutcome Publisher::submit(PostDraft& d, const PublishFeedback& form) {
     auto status = [&](const std::string& text) {
         if (form.status) form.status(text);
     };
+    // Kept even when the checks refuse the post: the next form offers it again. A failed
+    // write loses only that offer.
+    if (profile_ && profile_->hasUser())
+        profile_->edit([&](IniFile& ini) { ini.writeString("PostSettings", "Tag", d.tag); });
     auto progress = [&](const char* label, int step) {
         if (form.progress) form.progress(label, step);
     };

@@ -136,7 +136,10 @@ struct PublishFeedback {
 // details and its track list.
 class Publisher {
 public:
-    Publisher(RequestLayer& requests, UiPort& ui) : requests_(requests), ui_(ui) {}
+    // With a profile, the personal tag typed is kept there (for the next form) before
+    // anything is checked.
+    Publisher(RequestLayer& requests, UiPort& ui, Profile* profile = nullptr)
+        : requests_(requests), ui_(ui), profile_(profile) {}
 
     // `d.editing` becomes the new post's number once the service made it, so that a
     // second try after a failed follow-up changes that post instead of making another.
@@ -150,6 +153,18 @@ private:
 
     RequestLayer& requests_;
     UiPort& ui_;
+    Profile* profile_;
+};
+
+// The personal tag the member gave last ("" for none).
+std::string lastPostTag(const Profile& profile);
+
+// The form "Toevoegen" (or "Edit spot") as the window shows it: modal, on `draft`, sending
+// through `publisher`.
+class PostFormWindow {
+public:
+    virtual ~PostFormWindow() = default;
+    virtual void open(PostDraft draft, Publisher& publisher) = 0;
 };
 
 }  // namespace pzr
