@@ -126,6 +126,12 @@ std::vector<std::string> split(std::string_view s, char sep) {
     return out;
 }
 
+size_t utf8Length(std::string_view s) {
+    size_t n = 0;
+    for (char c : s) n += (uint8_t(c) & 0xC0) != 0x80;
+    return n;
+}
+
 std::string cutUtf8(std::string_view s, size_t n) {
     size_t i = 0;
     for (size_t count = 0; i < s.size() && count < n; ++count) {

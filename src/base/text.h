@@ -29,6 +29,8 @@ bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b);
 std::string_view trimView(std::string_view s);
 std::string trim(std::string_view s);
 std::vector<std::string> split(std::string_view s, char sep);
+// The characters of a UTF-8 text (every byte but a continuation byte starts one).
+size_t utf8Length(std::string_view s);
 // The first n characters of a UTF-8 text (never half a character); in broken UTF-8 a
 // stray continuation byte counts as a character, so the cut is never over 4n bytes.
 std::string cutUtf8(std::string_view s, size_t n);

@@ -17,6 +17,12 @@ inline constexpr uint32_t kNewArrivalsHeaderColour = 0x0000D1;
 // The kind of list shown; each keeps its own column layout.
 enum ListKind { kOrdinaryList = 0, kWatchlistList = 1, kMyPZRList = 2 };
 
+// The list of one's own posts: its header, and its row while it is fetched.
+inline constexpr char kOwnPostsHeader[] = "MyPZR";
+inline constexpr uint32_t kOwnPostsHeaderColour = 0xA440A4;
+inline constexpr char kOwnPostsPending[] =
+    "Bezig met ophalen van spotgegevens .. een ogenblik geduld";
+
 // The navigation panel as the browsing core sees it: the search box, the category
 // tree, the newsgroup list and the quick-filter buttons. Every call is on the
 // user-interface thread.

@@ -350,6 +350,31 @@ void Browser::showWatchlist() {
     list_->showWatchlistFolders(watchlist_.folderCounts(), watchlist_.currentFolder());
 }
 
+// ---- The member's own posts
+
+void Browser::beginOwnPostsList() {
+    list_->showOverviewPage(kOwnPostsHeaderColour);
+    listKind_ = kMyPZRList;
+    list_->prepareList(listKind_);
+    currentHeader_ = kOwnPostsHeader;
+    list_->showHeader(kOwnPostsHeader, kOwnPostsHeaderColour);
+    ListRow pending;
+    pending.Title = kOwnPostsPending;
+    pending.Cat = -1;
+    pending.Status = "-3";
+    rows_ = {pending};
+    listEnabled_ = false;
+    list_->showRows(rows_, false);
+    nav_->setTreeEnabled(false);
+}
+
+void Browser::showOwnPostsList(std::vector<ListRow> rows) {
+    rows_ = std::move(rows);
+    listEnabled_ = true;
+    list_->showRows(rows_, true);
+    nav_->setTreeEnabled(true);
+}
+
 // ---- Quick filters
 
 void Browser::quickFilterClick(QuickButton button) {

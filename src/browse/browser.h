@@ -130,6 +130,13 @@ public:
             list_->watchlistMarksChanged();
     }
 
+    // ---- A list its owner fills (the member's own posts)
+    // Its look, header and waiting row shown, the tree disabled; the owner holds the list
+    // lock meanwhile.
+    void beginOwnPostsList();
+    // Its rows, and the tree enabled again.
+    void showOwnPostsList(std::vector<ListRow> rows);
+
     // ---- Quick filters: a left click, and the right button pressed on a button.
     void quickFilterClick(QuickButton button);
     void quickFilterRightPress(QuickButton button);

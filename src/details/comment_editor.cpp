@@ -24,12 +24,6 @@ constexpr CommandMode kCommandModes[] = {{"quote", EditorDraft::Mode::Quote},
                                          {"reply", EditorDraft::Mode::Answer},
                                          {"edit", EditorDraft::Mode::Change}};
 
-size_t characters(std::string_view utf8) {
-    size_t n = 0;
-    for (char c : utf8) n += (uint8_t(c) & 0xC0) != 0x80;
-    return n;
-}
-
 }  // namespace
 
 std::optional<EditorDraft> draftForCommand(std::string_view command, const PostForum& forum,
@@ -98,8 +92,8 @@ std::string draftBody(const EditorDraft& d) {
 }
 
 size_t draftLength(const EditorDraft& d) {
-    const size_t own = characters(withCrLf(d.message));
-    return d.mode == EditorDraft::Mode::Answer ? own : own + characters(withCrLf(d.quote));
+    const size_t own = utf8Length(withCrLf(d.message));
+    return d.mode == EditorDraft::Mode::Answer ? own : own + utf8Length(withCrLf(d.quote));
 }
 
 std::string editorStatus(const EditorDraft& d) {

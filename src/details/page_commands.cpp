@@ -418,6 +418,11 @@ bool PageCommands::runCommand(const std::string& c) {
     return ran;
 }
 
+std::optional<int> earnedKudos(std::string_view reply) {
+    if (!reply.starts_with("KUDOS")) return std::nullopt;
+    return int(leadingInteger(reply.substr(5, 2)));
+}
+
 void PageCommands::reopen() {
     post_.open(post_.CurrentPost().ID, false);
 }
@@ -490,11 +495,9 @@ bool PageCommands::updateOwnPost(const std::string& postId) {
         return false;
     const auto reply = request("xml-mypzr.php?mode=update&id=" + postId);
     if (!reply) return false;
-    if (startsWith(*reply, "KUDOS")) {
-        const int kudos = int(leadingInteger(reply->substr(5, 2)));
-        features_.receivedKudos ? features_.receivedKudos(kudos, postId)
+    if (const auto kudos = earnedKudos(*reply))
+        features_.receivedKudos ? features_.receivedKudos(*kudos, postId)
                                 : later("Het venster met ontvangen kudos");
-    }
     features_.showOwnPosts ? features_.showOwnPosts() : later("MyPZR");
     return true;
 }

@@ -24,6 +24,10 @@ std::string commandOf(std::string_view address);
 // address when its command has none.
 std::string commandHint(std::string_view address);
 
+// The amount of kudos a status change of one's own post earned: the two characters after
+// "KUDOS" (nullopt for any other reply).
+std::optional<int> earnedKudos(std::string_view reply);
+
 inline constexpr char kPageStillLoading[] =
     "Een ogenblik geduld. PZR is nog bezig met het ophalen van spotinformatie.";
 

@@ -12,15 +12,6 @@
 #include "update/update_run.h"
 
 namespace pzr {
-namespace {
-
-size_t characters(std::string_view utf8) {
-    size_t n = 0;
-    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-}  // namespace
 
 PostSearch::PostSearch(RequestLayer& requests, PostStore& store, Browser& browser, UiPort& ui,
                        Activity& activity)
@@ -28,7 +19,7 @@ PostSearch::PostSearch(RequestLayer& requests, PostStore& store, Browser& browse
 
 void PostSearch::searchOnline(const std::string& boxText) {
     const std::string text = trim(boxText);
-    if (characters(text) < 3) {
+    if (utf8Length(text) < 3) {
         ui_.showNotice("error", kSearchTooShortNotice);
         return;
     }
