@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "random.h"
+#include "seed.h"
 #include "xml_writer.h"
 
 namespace pzr::dev {
@@ -145,6 +146,7 @@ public:
             if (rng_.chance(0.1)) parEntries(id, stamp);
             if (!showcase && rng_.chance(0.02)) lock_.bind(1, id).run();
         }
+        demoPosts();
     }
 
 private:
@@ -221,6 +223,39 @@ private:
                 .run();
     }
 
+    // The demo account's own posts always show comments, kudos from others, a PAR request
+    // and an offer of blocks.
+    void demoPosts() {
+        std::vector<std::string> others;
+        for (const std::string& n : names_)
+            if (n != kDemoUser) others.push_back(n);
+        if (others.empty()) return;
+        Statement own(db_.handle(), "SELECT ID, Stamp FROM Posts WHERE Poster = ? ORDER BY ID");
+        own.bind(1, kDemoUser);
+        std::vector<std::pair<int64_t, int64_t>> posts;
+        while (own.step()) posts.emplace_back(own.integer(0), own.integer(1));
+        for (const auto& [id, stamp] : posts) {
+            thread(id, stamp, 2 + int(rng_.below(4)), 0.5, 0);
+            commenters_ = others;
+            kudos(id);
+            const int64_t since = std::max<int64_t>(now_ - stamp, 1);
+            par_.bind(1, id)
+                .bind(2, 5)
+                .bind(3, rng_.pick(others))
+                .bind(4, 1 + int64_t(rng_.below(20)))
+                .bind(5, stamp + int64_t(rng_.below(uint64_t(since))))
+                .bind(6, 0)
+                .run();
+            par_.bind(1, id)
+                .bind(2, 6)
+                .bind(3, rng_.pick(others))
+                .bind(4, 1 + int64_t(rng_.below(20)))
+                .bind(5, stamp + int64_t(rng_.below(uint64_t(since))))
+                .bind(6, 0)
+                .run();
+        }
+    }
+
     void parEntries(int64_t post, int64_t postStamp) {
         const int requests = 1 + int(rng_.below(3));
         for (int r = 0; r < requests; ++r)
@@ -286,6 +321,14 @@ int64_t changeTime(Database& db, int64_t postId, int64_t now) {
 
 }  // namespace
 
+bool requestsHeld(Database& db, int64_t postId, int64_t now) {
+    Statement st(
+        db.handle(),
+        "SELECT Block <> 0 AND (BlockUntil = 0 OR BlockUntil > ?) FROM Posts WHERE ID = ?");
+    st.bind(1, now).bind(2, postId);
+    return st.step() && st.integer(0) != 0;
+}
+
 std::string commentDelta(Database& db, int64_t postId, int64_t lastCheck,
                          std::string_view avatarBase, int64_t now) {
     std::string items;
@@ -324,24 +367,24 @@ std::string commentDelta(Database& db, int64_t postId, int64_t lastCheck,
     }
 
     Statement post(db.handle(),
-                   "SELECT Status, Rating, Locked, DetailsChanged, Block FROM Posts WHERE ID = ?");
+                   "SELECT Status, Rating, Locked, DetailsChanged, ParType, Pars, BlockSize, "
+                   "Reason FROM Posts WHERE ID = ?");
     post.bind(1, postId);
     const bool known = post.step();
     if (known) {
-        Statement pars(db.handle(),
-                       "SELECT COUNT(*) FROM ParEntries WHERE PostID = ? AND Kind = 5");
-        pars.bind(1, postId);
-        pars.step();
+        const int64_t status = post.integer(0);
+        std::string reason = post.text(7);
+        if (reason.empty() && status == -2) reason = "Verwijderd door de moderatie";
         item(items, 4,
-             {{"BlockSize", "384000"},
-              {"Pars", std::to_string(pars.integer(0))},
-              {"ParType", "0"},
+             {{"BlockSize", std::to_string(post.integer(6))},
+              {"Pars", std::to_string(post.integer(5))},
+              {"ParType", std::to_string(post.integer(4))},
               {"Locked", std::to_string(post.integer(2))},
-              {"Block", std::to_string(post.integer(4))},
-              {"Views", std::to_string(post.integer(1) * 3 + 7)},
+              {"Block", requestsHeld(db, postId, now) ? "1" : "0"},
+              {"Views", std::to_string(postViews(post.integer(1)))},
               {"Kudos", std::to_string(totalKudos)},
-              {"Reason", post.integer(0) == -2 ? "Verwijderd door de moderatie" : ""},
-              {"Status", std::to_string(post.integer(0))}});
+              {"Reason", reason},
+              {"Status", std::to_string(status)}});
 
         Statement entries(db.handle(),
                           "SELECT Kind, Name, N, Stamp, Status FROM ParEntries WHERE PostID = ? "

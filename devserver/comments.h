@@ -26,6 +26,15 @@ void seedComments(Database& db, uint64_t seed, int64_t now);
 std::string commentDelta(Database& db, int64_t postId, int64_t lastCheck,
                          std::string_view avatarBase, int64_t now);
 
+// How often the details of a post with that rating were read (a steady figure).
+inline int64_t postViews(int64_t rating) {
+    return rating * 3 + 7;
+}
+
+// Whether the poster holds PAR requests on the post back at `now`: until the time set, or
+// until lifted when no time was set.
+bool requestsHeld(Database& db, int64_t postId, int64_t now);
+
 // Changes as a member would make them; nullopt or false when the post or comment is
 // unknown. `reply` 0 is a comment on the post itself.
 std::optional<int64_t> addComment(Database& db, int64_t postId, std::string_view author,

@@ -119,6 +119,19 @@ CREATE TABLE Tracks (
     PRIMARY KEY (PostID, N));
 )sql";
 
+// Version 7: managing one's own posts. A post published by a member under review waits for a
+// moderator; a poster's PAR policy (ParType 0 PAR2, 1 none; Pars blocks of BlockSize bytes)
+// and, while Block is set, when PAR requests are let in again (0: only when lifted); the
+// poster's public reason for deleting a post. Members.Kudos is what a member has left to give.
+constexpr const char* kSchema7 = R"sql(
+ALTER TABLE Posts ADD COLUMN Review INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE Posts ADD COLUMN ParType INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE Posts ADD COLUMN Pars INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE Posts ADD COLUMN BlockSize INTEGER NOT NULL DEFAULT 384000;
+ALTER TABLE Posts ADD COLUMN BlockUntil INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE Posts ADD COLUMN Reason TEXT NOT NULL DEFAULT '';
+)sql";
+
 // The seeded members whose posting is restricted.
 constexpr const char* kPublishingFlags = R"sql(
 UPDATE Members SET MayPost = 0 WHERE Name = 'Zwerver';
@@ -217,6 +230,7 @@ void Database::createSchema() {
     exec(kSchema4);
     exec(kSchema5);
     exec(kSchema6);
+    exec(kSchema7);
     setMeta("schema", std::to_string(kSchemaVersion));
 }
 
@@ -233,6 +247,7 @@ bool Database::upgradeSchema() {
         exec(kSchema6);
         markRestrictedPosters();
     }
+    if (version < 7) exec(kSchema7);
     setMeta("schema", std::to_string(kSchemaVersion));
     t.commit();
     return true;

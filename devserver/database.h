@@ -53,7 +53,7 @@ struct Member {
 // The stand-in's own database. The connection is serialized, so handler threads may share it.
 class Database {
 public:
-    static constexpr int kSchemaVersion = 6;
+    static constexpr int kSchemaVersion = 7;
 
     // Opens an existing file or creates an empty one with `create`.
     Database(const std::filesystem::path& file, bool create);

@@ -117,7 +117,7 @@ void bindPublication(Statement& st, const Publication& post) {
 }  // namespace
 
 int64_t publishPost(Database& db, UpdateFeed& feed, const std::string& poster, int64_t status,
-                    const Publication& post, int64_t now) {
+                    bool review, const Publication& post, int64_t now) {
     UpdateFeed::Writing writing(feed);
     Transaction transaction(db);
     const int64_t updated = publishingTime(db, now);
@@ -125,16 +125,17 @@ int64_t publishPost(Database& db, UpdateFeed& feed, const std::string& poster, i
     // The details are finished by a later call (section 2).
     Statement insert(db.handle(),
                      "INSERT INTO Posts (Title, Groups, FName, Link, Img, Tag, Tags, FType, Files, "
-                     "Cat, SCat, ID, Status, Poster, Stamp, Updated, Rating, DetailsDone) "
+                     "Cat, SCat, ID, Status, Poster, Stamp, Updated, Review, Rating, DetailsDone) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
-                     "?16, 0, 0)");
+                     "?16, ?17, 0, 0)");
     bindPublication(insert, post);
-    insert.bind(12, id).bind(13, status).bind(14, poster).bind(15, now).bind(16, updated).run();
+    insert.bind(12, id).bind(13, status).bind(14, poster).bind(15, now).bind(16, updated);
+    insert.bind(17, int64_t(review)).run();
     transaction.commit();
     return id;
 }
 
-void republishPost(Database& db, UpdateFeed& feed, int64_t id, int64_t status,
+void republishPost(Database& db, UpdateFeed& feed, int64_t id, int64_t status, bool review,
                    const Publication& post, int64_t now) {
     UpdateFeed::Writing writing(feed);
     Transaction transaction(db);
@@ -142,10 +143,33 @@ void republishPost(Database& db, UpdateFeed& feed, int64_t id, int64_t status,
     Statement change(db.handle(),
                      "UPDATE Posts SET Title = ?1, Groups = ?2, FName = ?3, Link = ?4, Img = ?5, "
                      "Tag = ?6, Tags = ?7, FType = ?8, Files = ?9, Cat = ?10, SCat = ?11, "
-                     "Status = ?12, Updated = ?13 WHERE ID = ?14");
+                     "Status = ?12, Updated = ?13, Review = ?15 WHERE ID = ?14");
     bindPublication(change, post);
-    change.bind(12, status).bind(13, updated).bind(14, id).run();
+    change.bind(12, status).bind(13, updated).bind(14, id).bind(15, int64_t(review)).run();
     transaction.commit();
+}
+
+bool deletePost(Database& db, UpdateFeed& feed, int64_t id, const std::string& reason) {
+    UpdateFeed::Writing writing(feed);
+    Transaction transaction(db);
+    const int64_t newest = newestUpdated(db).value_or(feed.now());
+    cutAfter(db, newest);
+    Statement(db.handle(),
+              "UPDATE Posts SET Status = -2, Reason = ?, Updated = ? WHERE ID = ? AND Status <> -2")
+        .bind(1, reason)
+        .bind(2, newest + 1)
+        .bind(3, id)
+        .run();
+    if (db.changes() == 0) return false;  // the cut goes with the rollback
+    Statement(db.handle(),
+              "UPDATE Members SET Kudos = Kudos + (SELECT k.Kudos FROM PostKudos k WHERE "
+              "k.PostID = ?1 AND k.Member = Members.Name) WHERE Name IN (SELECT Member FROM "
+              "PostKudos WHERE PostID = ?1)")
+        .bind(1, id)
+        .run();
+    Statement(db.handle(), "DELETE FROM PostKudos WHERE PostID = ?").bind(1, id).run();
+    transaction.commit();
+    return true;
 }
 
 bool setRating(Database& db, UpdateFeed& feed, int64_t id, int64_t rating) {

@@ -46,12 +46,17 @@ struct Publication {
 };
 
 // Stores a new post of `poster` (Stamp = `now`, above every Updated so far, in a new
-// ordinary packet); its number.
+// ordinary packet); its number. With `review` it waits for a moderator.
 int64_t publishPost(Database& db, UpdateFeed& feed, const std::string& poster, int64_t status,
-                    const Publication& post, int64_t now);
+                    bool review, const Publication& post, int64_t now);
 
 // Replaces the fields of post `id` and publishes it again in a new ordinary packet.
-void republishPost(Database& db, UpdateFeed& feed, int64_t id, int64_t status,
+void republishPost(Database& db, UpdateFeed& feed, int64_t id, int64_t status, bool review,
                    const Publication& post, int64_t now);
+
+// The poster takes post `id` back: Status -2 with the public `reason` (UTF-8), in a new
+// packet, and every kudos given to it goes back to its giver. False for an unknown post or
+// one deleted already.
+bool deletePost(Database& db, UpdateFeed& feed, int64_t id, const std::string& reason);
 
 }  // namespace pzr::dev

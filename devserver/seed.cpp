@@ -357,6 +357,31 @@ std::string groupsText(Random& rng, const std::vector<int64_t>& pool) {
     return out;
 }
 
+// Most posts come with PAR2 blocks; some with none at all, some with PAR2 but no blocks yet,
+// so that the first uploader picks the block size. By number, so the random stream stays.
+constexpr const char* kParPolicies = R"sql(
+UPDATE Posts SET ParType = 1, Pars = 0, BlockSize = 0 WHERE ID % 9 = 0;
+UPDATE Posts SET Pars = 0 WHERE ID % 9 <> 0 AND ID % 5 = 0;
+UPDATE Posts SET Pars = 5 + ID % 60 WHERE ID % 9 <> 0 AND ID % 5 <> 0;
+)sql";
+
+// The demo account posted a few of the recent posts (counted back from the newest, which
+// has its own showcase thread), one of them deleted with a reason, so its own-posts list
+// is not empty. The comment seeder gives them comments, kudos and PAR entries.
+void giveDemoPosts(Database& db) {
+    constexpr std::array<int64_t, 4> kFromNewest = {2, 5, 9, 14};
+    constexpr std::array<int64_t, 4> kStatuses = {1, 0, 2, -2};
+    Statement change(db.handle(),
+                     "UPDATE Posts SET Poster = ?1, Status = ?2, Reason = ?3 WHERE ID = "
+                     "(SELECT ID FROM Posts ORDER BY ID DESC LIMIT 1 OFFSET ?4)");
+    for (size_t i = 0; i < kFromNewest.size(); ++i)
+        change.bind(1, kDemoUser)
+            .bind(2, kStatuses[i])
+            .bind(3, kStatuses[i] == -2 ? "Per ongeluk twee keer aangemeld." : "")
+            .bind(4, kFromNewest[i])
+            .run();
+}
+
 }  // namespace
 
 PostMaker::PostMaker(std::vector<std::string> posters, const std::vector<Newsgroup>& newsgroups)
@@ -447,6 +472,8 @@ void seedDatabase(Database& db, const SeedSettings& settings,
         int64_t stamp = start + int64_t((double(i) + rng.unit()) * slot);
         writer.insert(maker.make(rng, i, id, stamp, now));
     }
+    db.exec(kParPolicies);
+    giveDemoPosts(db);
     seedComments(db, settings.seed, now);
     seedMail(db, now);
     transaction.commit();

@@ -46,14 +46,13 @@ std::vector<Packet> cutIntoPackets(Database& db, int64_t now) {
 
 constexpr size_t kTagsColumn = 12;
 
-// Stored "|a1|b2|", sent "a1|b2": the client puts the outer "|" back.
+}  // namespace
+
 std::string_view innerTags(std::string_view tags) {
     if (!tags.empty() && tags.front() == '|') tags.remove_prefix(1);
     if (!tags.empty() && tags.back() == '|') tags.remove_suffix(1);
     return tags;
 }
-
-}  // namespace
 
 void appendPostChildren(std::string& out, const Statement& row, bool withPostId) {
     for (size_t i = withPostId ? 0 : 1; i < kPostElements.size(); ++i) {

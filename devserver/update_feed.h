@@ -36,6 +36,9 @@ inline constexpr std::string_view kPostColumns =
     "SELECT ID, Status, FName, Title, Poster, Link, Stamp, Groups, Cat, SCat, Updated, Rating, "
     "Tags, Tag FROM Posts ";
 
+// Stored "|a1|b2|", sent "a1|b2": the client puts the outer "|" back.
+std::string_view innerTags(std::string_view tags);
+
 // The child elements of the post in `row` (selected with kPostColumns), `Tags` without
 // its outer "|"; without "PostID" when `withPostId` is false.
 void appendPostChildren(std::string& out, const Statement& row, bool withPostId);

@@ -141,7 +141,8 @@ Reply addPost(const Call& call) {
     dupe.bind(1, call.member.name).bind(2, post->title).bind(3, now - kDay);
     if (dupe.step()) return textReply("DUPE");
     const int64_t status = newStatus(call);
-    return stored(status, publishPost(call.db, call.feed, call.member.name, status, *post, now));
+    return stored(status, publishPost(call.db, call.feed, call.member.name, status,
+                                      call.member.moderated, *post, now));
 }
 
 // The poster's own post that is not deleted.
@@ -159,7 +160,8 @@ Reply changePost(const Call& call, int64_t id) {
     const std::optional<Publication> post = publication(call);
     if (!post) return textReply("ERROR");
     const int64_t status = newStatus(call);
-    republishPost(call.db, call.feed, id, status, *post, int64_t(std::time(nullptr)));
+    republishPost(call.db, call.feed, id, status, call.member.moderated, *post,
+                  int64_t(std::time(nullptr)));
     return stored(status, id);
 }
 

@@ -31,8 +31,12 @@ inline Rows query(const std::filesystem::path& file, const std::string& sql) {
     return rows;
 }
 
-// Takes a database back to before publishing (schema 5), to test the upgrade.
+// Takes a database back to before publishing (schema 5) and what came after it, to test
+// the upgrade.
 inline const std::string kUndoPublishing =
+    "ALTER TABLE Posts DROP COLUMN Review; ALTER TABLE Posts DROP COLUMN ParType; "
+    "ALTER TABLE Posts DROP COLUMN Pars; ALTER TABLE Posts DROP COLUMN BlockSize; "
+    "ALTER TABLE Posts DROP COLUMN BlockUntil; ALTER TABLE Posts DROP COLUMN Reason; "
     "DROP TABLE Tracks; ALTER TABLE Members DROP COLUMN MayPost; "
     "ALTER TABLE Members DROP COLUMN Moderated; ALTER TABLE Posts DROP COLUMN FType; "
     "ALTER TABLE Posts DROP COLUMN Files; ALTER TABLE Posts DROP COLUMN Img; "

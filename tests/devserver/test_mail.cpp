@@ -246,7 +246,7 @@ TEST_F(DevServerMail, AnOlderDatabaseGainsMailAndTheDemoMembersBox) {
                                  "UPDATE Meta SET Value = '4' WHERE Key = 'schema'"));
     RunningDevServer again({"--db", server.db().string()});
     ASSERT_NE(again.port(), 0);
-    EXPECT_EQ(one("SELECT Value FROM Meta WHERE Key = 'schema'"), "6");
+    EXPECT_EQ(one("SELECT Value FROM Meta WHERE Key = 'schema'"), "7");
     EXPECT_NE(one("SELECT COUNT(*) FROM Mails WHERE Recipient = 'demo'"), "0");
     auto r = again.signedGet(kBase + kMail + "?&mode=write&to=demo&s=Hoi&b=Hoi");
     ASSERT_TRUE(r);

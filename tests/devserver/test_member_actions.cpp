@@ -320,7 +320,7 @@ TEST_F(DevServerMemberActions, AnOlderDatabaseGainsBlocksAndWatchlists) {
                                  "UPDATE Meta SET Value = '3' WHERE Key = 'schema'"));
     RunningDevServer again({"--db", server.db().string()});
     ASSERT_NE(again.port(), 0);
-    EXPECT_EQ(one("SELECT Value FROM Meta WHERE Key = 'schema'"), "6");
+    EXPECT_EQ(one("SELECT Value FROM Meta WHERE Key = 'schema'"), "7");
     EXPECT_EQ(one("SELECT Name FROM Members WHERE MayPost = 0"), "Zwerver");
 
     auto body = [&](const std::string& target) {

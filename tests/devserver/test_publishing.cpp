@@ -129,7 +129,17 @@ TEST_F(DevServerPublishing, DupesRightsAndReview) {
     EXPECT_EQ(server.control("member?name=" + restricted + "&post=1"), "OK");
     EXPECT_EQ(add(restricted, "Zonder%20recht").substr(0, 1), "1");
     EXPECT_EQ(server.control("member?name=" + moderated + "&moderated=0"), "OK");
-    EXPECT_EQ(add(moderated, "Nu%20direct").substr(0, 1), "1");
+    const std::string direct = add(moderated, "Nu%20direct");
+    EXPECT_EQ(direct.substr(0, 1), "1");
+    // The member's own list says which post still waits for a moderator.
+    const std::string own = as(moderated, "xml-mypzr.php");
+    EXPECT_NE(
+        own.find("<Post ID=\"" + held.substr(1) + "\"><Title>Ter controle</Title><Mod>0</Mod>"),
+        std::string::npos)
+        << own;
+    EXPECT_NE(
+        own.find("<Post ID=\"" + direct.substr(1) + "\"><Title>Nu direct</Title><Mod>1</Mod>"),
+        std::string::npos);
     EXPECT_EQ(server.control("member?name=TESTER&post=0&moderated=1"), "OK");
     EXPECT_EQ(add("tester", "Nog%20een").substr(0, 1), "C");
     EXPECT_NE(server.control("member?name=niemand&post=0"), "OK");
