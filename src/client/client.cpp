@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "client/protocol_registration.h"
 #include "client/stored_profile.h"
+#include "details/details_view.h"
 #include "network/machine_id.h"
 #include "publish/post_form.h"
 #include "store/maintenance.h"
@@ -44,13 +45,34 @@ Client::Client(std::filesystem::path programDir, UiPort& ui, std::string appHash
       comments_(openPost_, requests_, profile_, ui_),
       mail_(profile_, requests_, ui_,
             {.openPost = [this](int32_t id) { openPost_.open(id, false); }}),
+      ownPosts_(
+          requests_, store_, browser_, profile_, ui_, activity_,
+          {.receivedKudos = [this](int kudos, const std::string& id) { receivedKudos(kudos, id); },
+           .askDeleteReason =
+               [this](const std::string& id) {
+                   if (publishDialogs_) publishDialogs_->askDeleteReason(id);
+               }}),
+      parRequests_(openPost_, requests_, profile_, ui_,
+                   {.askBlockSize =
+                        [this] {
+                            if (publishDialogs_) publishDialogs_->askBlockSize();
+                        },
+                    .refreshPage =
+                        [this] {
+                            openPost_.reloadComments();
+                            if (openPost_.view()) openPost_.view()->showPost("forumtab");
+                        }}),
       pageCommands_(
           openPost_, watchlist_, browser_, requests_, profile_, tables_, ui_, activity_,
           {.autotag = [this](const std::string& tag) { makeAutoTagFilter(tag); },
+           .parDialog = [this](int mode) { openParDialog(mode); },
            .commentEditor = [this](const std::string& c) { writeComment(c); },
            .writeMail = [this](const std::string& member) { openMail(member); },
            .editOwnPost =
-               [this](const std::string& id) { editOwnPost(int32_t(leadingInteger(id))); }}) {}
+               [this](const std::string& id) { editOwnPost(int32_t(leadingInteger(id))); },
+           .removeOwnPost = [this](const std::string& id) { ownPosts_.askRemove(id); },
+           .receivedKudos = [this](int kudos, const std::string& id) { receivedKudos(kudos, id); },
+           .showOwnPosts = [this] { ownPosts_.show(); }}) {}
 
 Client::~Client() = default;
 
@@ -127,6 +149,17 @@ std::optional<PostDraft> Client::loadOwnPost(int32_t id, Publisher& publisher) {
         readRow();
     }
     return publisher.load(row);
+}
+
+void Client::openParDialog(int mode) {
+    if (!publishDialogs_) return;
+    if (const auto dialog = parRequests_.compose(mode)) publishDialogs_->showParDialog(*dialog);
+}
+
+void Client::receivedKudos(int kudos, const std::string& postId) {
+    if (!publishDialogs_) return;
+    publishDialogs_->showReceivedKudos(kudos);
+    publishDialogs_->editParPolicy(postId);
 }
 
 void Client::openMail(const std::string& recipient) {

@@ -17,7 +17,10 @@
 #include "port/ui_port.h"
 #include "profile/language.h"
 #include "profile/profile.h"
+#include "publish/own_posts.h"
+#include "publish/par_requests.h"
 #include "publish/post_form.h"
+#include "publish/publish_dialogs.h"
 #include "search/advanced_search.h"
 #include "search/post_search.h"
 #include "store/cache_tables.h"
@@ -62,6 +65,8 @@ public:
     PageCommands& pageCommands() { return pageCommands_; }
     CommentSender& comments() { return comments_; }
     Mail& mail() { return mail_; }
+    OwnPosts& ownPosts() { return ownPosts_; }
+    ParRequests& parRequests() { return parRequests_; }
 
     // The editor window (modal) that comments and mails are written in; the window
     // attaches it, pzr-cli writes without one.
@@ -89,6 +94,12 @@ public:
     // One's own post as the form edits it: its row (link, base name, newsgroups) from the
     // list shown or the store, asked of the service when neither has it.
     std::optional<PostDraft> loadOwnPost(int32_t id, Publisher& publisher);
+    // The dialogs of MyPZR and PAR requests; the window attaches them.
+    void attachPublishDialogs(PublishDialogs* dialogs) { publishDialogs_ = dialogs; }
+    // "request" and "repost" on the open post's page: the PAR dialog of `mode`.
+    void openParDialog(int mode);
+    // A status change of one's own post earned kudos: thanks, then its PAR policy.
+    void receivedKudos(int kudos, const std::string& postId);
 
     // ---- Start-up
     struct Opened {
@@ -192,9 +203,12 @@ private:
     OpenPost openPost_;
     CommentSender comments_;
     Mail mail_;
+    OwnPosts ownPosts_;
+    ParRequests parRequests_;
     PageCommands pageCommands_;
     EditorWindow* editor_ = nullptr;
     PostFormWindow* postForm_ = nullptr;
+    PublishDialogs* publishDialogs_ = nullptr;
     ListChoice handedOver_;
 };
 
