@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -58,7 +59,10 @@ int main(int argc, char** argv) {
     auto* pages = form.findChild<QTabWidget*>("PageControl");
     auto save = [&](int sheet, const char* name) {
         pages->setCurrentIndex(sheet);
-        for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        // The web view paints a moment after its page loaded.
+        QElapsedTimer painted;
+        painted.start();
+        while (painted.elapsed() < 600) QApplication::processEvents(QEventLoop::AllEvents, 20);
         return form.grab().save(out.filePath(name));
     };
     bool ok = save(0, "post-form-basis.png");
