@@ -14,7 +14,7 @@ std::string htmlPage(std::string_view title, std::string_view body, std::string_
 }
 
 std::optional<Reply> serveWebPage(std::string_view path) {
-    static const std::array<std::pair<std::string_view, std::string>, 5> pages{{
+    static const std::array<std::pair<std::string_view, std::string>, 6> pages{{
         {"/sponsor.html",
          htmlPage("Onze hostingsponsor", "<p>Deze proefdienst draait op je eigen computer.</p>")},
         {"/3.8.5/free/about.html",
@@ -32,6 +32,12 @@ std::optional<Reply> serveWebPage(std::string_view path) {
          htmlPage("Regels van PZR",
                   "<ol><li>Wees vriendelijk voor andere leden.</li><li>Meld alleen wat je zelf "
                   "hebt gecontroleerd.</li><li>Gebruik de Modje-knop bij misbruik.</li></ol>")},
+        {"/disclaimer.html",
+         htmlPage("Spot toevoegen",
+                  "<p>Meld alleen posts aan die je zelf in de nieuwsgroepen hebt gezien. Je bent "
+                  "zelf verantwoordelijk voor wat je aanmeldt.</p>",
+                  "body{margin:6px 10px;font-size:12px;}h1{font-size:14px;margin:0 0 4px;}"
+                  "p{margin:0;}")},
         {"/chat/", htmlPage("PZR Chat", "<p>De chat van de proefdienst is niet bemand.</p>")},
         {"/upd", htmlPage("Nieuwe versie", "<p>Hier staat de nieuwste versie van PZR.</p>")},
     }};

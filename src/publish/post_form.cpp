@@ -116,6 +116,46 @@ std::pair<std::string, std::string> fileNamePreview(const PostDraft& d) {
     return {doubled(first), doubled(last)};
 }
 
+int filesFromText(std::string_view typed) {
+    if (trimView(typed).empty()) return 0;
+    return int(std::clamp<int64_t>(leadingInteger(typed), 1, kMaxFiles));
+}
+
+FormGroupList formGroupList(int cat, int group) {
+    if (cat < 0 || cat >= kCatCount || group < 0 || group > 3) return {};
+    const std::string_view name = GroupNames[size_t(cat)][size_t(group)];
+    if (group == 0) return {std::string(name) + " :", groupValues(cat, 0)};
+    if (name.empty() || name == "Tag") return {};
+    return {std::string(name), groupValues(cat, group)};
+}
+
+std::vector<GroupEntry> formNewsgroups(const std::vector<GroupEntry>& table,
+                                       const std::string& filter, bool filtered,
+                                       const std::vector<std::string>& keep) {
+    std::vector<GroupEntry> out;
+    for (const GroupEntry& g : table)
+        if (!filtered || filter.find("|" + g.id + "|") == std::string::npos ||
+            std::find(keep.begin(), keep.end(), g.id) != keep.end())
+            out.push_back(g);
+    std::stable_sort(out.begin(), out.end(), [](const GroupEntry& a, const GroupEntry& b) {
+        return lowerAscii(a.name) < lowerAscii(b.name);
+    });
+    return out;
+}
+
+std::string descriptionCaption(std::string_view text) {
+    size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return "Informatie (" + std::to_string(n) + " / 4000 tekens)";
+}
+
+std::string pictureAddress(std::string_view typed) {
+    std::string image = trim(typed);
+    if (image.empty() || equalsIgnoreCaseAscii(image, "http://")) return {};
+    if (image.find("://") == std::string::npos) image = "http://" + image;
+    return image;
+}
+
 std::vector<std::string> readPlaylist(std::string_view text) {
     std::vector<std::string> tracks;
     for (std::string line : split(text, '\n')) {
@@ -148,11 +188,8 @@ std::string postQuery(const PostDraft& d) {
     q += "&g=" + groupsText(d.groups);
     q += "&fstr=" + URLEncode(d.baseName);
     q += "&ft=" + std::to_string(d.scheme);
-    std::string image = trim(d.image);
-    if (!image.empty() && !equalsIgnoreCaseAscii(image, "http://")) {
-        if (image.find("://") == std::string::npos) image = "http://" + image;
+    if (const std::string image = pictureAddress(d.image); !image.empty())
         q += "&img=" + URLEncode(image);
-    }
     if (const std::string tag = trim(d.tag); !tag.empty()) q += "&tag=" + URLEncode(tag);
     q += "&fn=" + std::to_string(d.scheme == kTrackListScheme ? int(d.tracks.size()) : d.files);
     std::string link = trim(d.webLink);

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "browse/categories.h"
+#include "store/cache_tables.h"
+
 namespace pzr {
 
 class Profile;
@@ -73,6 +76,33 @@ std::optional<FormProblem> checkStructure(PostDraft& d);
 // The first and last file names the form previews (scheme 5: none); every "&" of the base
 // name doubled for a label.
 std::pair<std::string, std::string> fileNamePreview(const PostDraft& d);
+
+// The number of files as typed: nothing typed is 0 (the check says so), anything else is
+// held to 1..250.
+int filesFromText(std::string_view typed);
+
+// A list of category values on the form: its label and its values, sorted by name. Group
+// 0 (the subcategory) is labelled with " :" after its name; a group without a name, and
+// the free "Tag" group, has no list (no label, no values).
+struct FormGroupList {
+    std::string label;
+    std::vector<GroupValue> values;
+};
+FormGroupList formGroupList(int cat, int group);
+
+// The newsgroups the form offers, sorted by name ignoring case: those not hidden by the
+// group filter ("|id|" in `filter`), or all of them; `keep` (the post's own) are always
+// offered, so that editing a post never drops one of its groups unseen.
+std::vector<GroupEntry> formNewsgroups(const std::vector<GroupEntry>& table,
+                                       const std::string& filter, bool filtered,
+                                       const std::vector<std::string>& keep);
+
+// The caption of the description box: "Informatie (n / 4000 tekens)", n in characters.
+std::string descriptionCaption(std::string_view text);
+
+// The picture address as it is sent: trimmed, "http://" in front of one without a scheme;
+// "" for none (empty or the bare "http://").
+std::string pictureAddress(std::string_view typed);
 
 // The tracks of a playlist: every line but "#EXTINF:" and "#EXTM3U" ones, without folders.
 std::vector<std::string> readPlaylist(std::string_view text);

@@ -122,6 +122,7 @@ TEST(DevServerWebPages, ServiceHostPagesNeedNoSignature) {
                  {"/chat/", 200},
                  {"/upd", 200},
                  {"/sponsor.html", 200},
+                 {"/disclaimer.html", 200},
                  {"/3.8.5/free/nope.html", 404}};
     for (const auto& c : cases) {
         auto r = server.client().Get(c.path);

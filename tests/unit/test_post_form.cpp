@@ -86,6 +86,47 @@ TEST(PostForm, FileNamePreviewShowsFirstAndLast) {
     EXPECT_EQ(fileNamePreview(d).first, "");
 }
 
+TEST(PostForm, FileCountsAreHeldToOneToTwoHundredFifty) {
+    const std::pair<const char*, int> cases[] = {{"", 0},      {" ", 0},     {"0", 1}, {"7", 7},
+                                                 {"250", 250}, {"999", 250}, {"x", 1}};
+    for (const auto& [typed, files] : cases) EXPECT_EQ(filesFromText(typed), files) << typed;
+}
+
+TEST(PostForm, GroupListsShowTheirLabelAndHideTagAndUnnamedGroups) {
+    struct Case {
+        int cat, group;
+        const char* label;
+        bool values;
+    };
+    const Case cases[] = {
+        {0, 0, "Formaat :", true}, {0, 3, "Genre", true}, {2, 3, "", false},
+        {3, 2, "", false},         {3, 3, "", false},     {4, 1, "", false},
+    };
+    for (const Case& c : cases) {
+        const FormGroupList list = formGroupList(c.cat, c.group);
+        EXPECT_EQ(list.label, c.label) << c.cat << "/" << c.group;
+        EXPECT_EQ(!list.values.empty(), c.values) << c.cat << "/" << c.group;
+    }
+}
+
+TEST(PostForm, NewsgroupsFollowTheFilterButKeepThePostsOwn) {
+    const std::vector<GroupEntry> table = {{"3", "b.zeta"}, {"12", "B.alfa"}, {"1", "a.x"}};
+    auto names = [](const std::vector<GroupEntry>& groups) {
+        std::string s;
+        for (const GroupEntry& g : groups) s += g.name + ",";
+        return s;
+    };
+    // "|1|" must not hide 12.
+    EXPECT_EQ(names(formNewsgroups(table, "|1|3|", true, {})), "B.alfa,");
+    EXPECT_EQ(names(formNewsgroups(table, "|1|3|", true, {"3"})), "B.alfa,b.zeta,");
+    EXPECT_EQ(names(formNewsgroups(table, "|1|3|", false, {})), "a.x,B.alfa,b.zeta,");
+}
+
+TEST(PostForm, DescriptionCaptionCountsCharactersNotBytes) {
+    EXPECT_EQ(descriptionCaption(""), "Informatie (0 / 4000 tekens)");
+    EXPECT_EQ(descriptionCaption("\xC3\xABn\n\xE2\x82\xAC"), "Informatie (4 / 4000 tekens)");
+}
+
 }  // namespace
 }  // namespace pzr
 
