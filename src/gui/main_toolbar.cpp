@@ -139,7 +139,11 @@ void MainToolbar::buildMenus() {
     actions_["menu.mail"] = mail;
     connect(opt->addAction("Watchlist"), &QAction::triggered, this,
             [this] { client_.browser().openWatchlist(); });
-    for (const char* later : {"MyPZR", "Kudosoverzicht", "Mijn Gegevens"})
+    QAction* own = opt->addAction("MyPZR");  // the publishing part wires it
+    own->setObjectName("menu.mypzr");
+    own->setEnabled(false);
+    actions_["menu.mypzr"] = own;
+    for (const char* later : {"Kudosoverzicht", "Mijn Gegevens"})
         opt->addAction(later)->setEnabled(false);
     connect(opt->addAction("Optimaliseer PZR"), &QAction::triggered, this,
             [this] { client_.optimise(); });

@@ -24,6 +24,7 @@
 #include "gui/page_tabs.h"
 #include "gui/post_list.h"
 #include "gui/post_list_part.h"
+#include "gui/publish_part.h"
 #include "gui/qt_helpers.h"
 #include "gui/search_part.h"
 #include "gui/tips_window.h"
@@ -88,6 +89,7 @@ MainWindow::MainWindow(const StartArguments& args, QWidget* parent)
     tray_->bringToFront = [this] { bringToFront(); };
     tray_->forcedClose = [this] { forcedClose(); };
     mail_ = new MailPart(*this, *client_, *toolbar_, *tray_, programDir_);
+    publish_ = new PublishPart(*this, *client_, *toolbar_);
     client_->browser().attachViews(navigation_, list_);
     following_.push_back(client_->settingsReread.listen([this] { applySettings(); }));
     following_.push_back(
@@ -115,6 +117,7 @@ MainWindow::~MainWindow() {
     delete search_;
     delete update_;
     delete mail_;
+    delete publish_;
     delete tray_;
     delete toolbar_;
 }

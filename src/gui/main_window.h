@@ -17,6 +17,7 @@ class NavigationPanel;
 class PostListModel;
 class PostListPart;
 class MailPart;
+class PublishPart;
 class SearchPart;
 class TrayIcon;
 class UpdatePart;
@@ -86,6 +87,7 @@ private:
     UpdatePart* update_ = nullptr;
     SearchPart* search_ = nullptr;
     MailPart* mail_ = nullptr;
+    PublishPart* publish_ = nullptr;
     DetailsPart* details_ = nullptr;
     class PageTabs* pageTabs_ = nullptr;
     TrayIcon* tray_ = nullptr;

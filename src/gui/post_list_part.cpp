@@ -139,9 +139,20 @@ void PostListPart::listPopup(const QPoint& at) {
     const ListRow* focused = model_->row(PZRList_->currentIndex().row());
     QMenu menu(this);
     if (kind == kMyPZRList) {
-        // Managing one's own posts arrives with MyPZR; the rule already decides.
-        menu.addAction("Spot bewerken")->setEnabled(false);
-        menu.addAction("Niet langer volgen")->setEnabled(false);
+        if (!focused || focused->ID == 0) return;
+        const ListRow row = *focused;  // the list is rebuilt under the menu's actions
+        QAction* edit = menu.addAction("Spot bewerken");
+        edit->setObjectName("Postbewerken1");
+        edit->setEnabled(row.Edit);
+        connect(edit, &QAction::triggered, this, [this, row] { client_.editOwnPost(row.ID); });
+        QAction* status = menu.addAction("Niet langer volgen");
+        status->setObjectName("Statuswijzigen1");
+        connect(status, &QAction::triggered, this,
+                [this, row] { client_.ownPosts().stopFollowing(row); });
+        QAction* remove = menu.addAction("Verwijderen");
+        remove->setObjectName("Wijzig1");
+        connect(remove, &QAction::triggered, this,
+                [this, row] { client_.ownPosts().removeAfterAsking(row); });
     } else {
         const WatchlistMenuState st =
             watchlistMenuState(int(rows.size()), focused ? focused->FName : std::string());

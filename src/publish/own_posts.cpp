@@ -198,6 +198,19 @@ void OwnPosts::askRemove(const std::string& postId) {
     show();
 }
 
+void OwnPosts::stopFollowing(const ListRow& row) {
+    changeStatus(std::to_string(row.ID),
+                 "Weet je zeker dat je jouw spot \"" + row.Title + "\" niet langer wilt volgen ?");
+}
+
+void OwnPosts::removeAfterAsking(const ListRow& row) {
+    if (ui_.message("Weet je heel erg zeker dat je jouw spot \"" + row.Title +
+                        "\" definitief wilt verwijderen (in plaats van niet langer te volgen) !?",
+                    UiPort::Icon::Warning, UiPort::Buttons::OkCancel) != UiPort::Answer::Ok)
+        return;
+    askRemove(std::to_string(row.ID));
+}
+
 bool OwnPosts::remove(const std::string& postId, std::string reason, std::string* refusal) {
     if (!isDigits(postId, 10)) return false;
     if (const auto problem = deleteReasonProblem(reason)) {

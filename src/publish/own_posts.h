@@ -70,8 +70,11 @@ public:
     bool show();
     // The status change of one's own post, after `question` is answered OK; the list again.
     void changeStatus(const std::string& postId, const std::string& question);
-    // "Verwijderen": the deletion dialog, then the list again.
+    // "mypzr-remove": the deletion dialog, then the list again.
     void askRemove(const std::string& postId);
+    // The list's menu on a row: "Niet langer volgen" and "Verwijderen", each asked first.
+    void stopFollowing(const ListRow& row);
+    void removeAfterAsking(const ListRow& row);
     // The deletion with its public reason (checked first: false and the message when it
     // is refused, nothing sent). True when the service took it.
     bool remove(const std::string& postId, std::string reason, std::string* refusal = nullptr);
