@@ -11,6 +11,12 @@
 
 namespace pzr {
 
+std::string tableCell(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return text;
+}
+
 void printLine(std::FILE* to, std::string_view text) {
     const std::string shown = terminalText(text) + "\n";
     std::fwrite(shown.data(), 1, shown.size(), to);

@@ -16,6 +16,9 @@ namespace pzr {
 // service, a member or the store reaches the terminal as a control (see terminalText).
 void printLine(std::FILE* to, std::string_view text);
 
+// One column of a tab-separated row: a tab or line break inside a value would split it.
+std::string tableCell(std::string text);
+
 // The port for a terminal: notices and messages become lines, questions take their
 // cautious answer, and posted work runs while the core waits.
 class ConsoleUi : public UiPort {

@@ -62,16 +62,9 @@ std::optional<ListArgs> parseArgs(const std::vector<std::string>& args) {
     return a;
 }
 
-// One field per column: a tab or line break inside a value would split the line.
-std::string field(std::string s) {
-    std::replace_if(
-        s.begin(), s.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
-    return s;
-}
-
 void printRow(const ListRow& r) {
     if (r.ID == 0) {
-        printLine(stdout, field(r.Title));
+        printLine(stdout, tableCell(r.Title));
         return;
     }
     const std::string numbers[] = {std::to_string(r.ID),       std::to_string(r.Cat),
@@ -79,10 +72,10 @@ void printRow(const ListRow& r) {
                                    std::to_string(r.NewState), std::to_string(r.Rating),
                                    std::to_string(r.Stamp),    std::to_string(r.Updated)};
     std::string line;
-    for (const std::string& n : numbers) line += field(n) + "\t";
+    for (const std::string& n : numbers) line += tableCell(n) + "\t";
     for (const std::string* s : {&r.Title, &r.Poster, &r.FName, &r.Link, &r.Groups, &r.Tags})
-        line += field(*s) + "\t";
-    line += field(r.Tag);
+        line += tableCell(*s) + "\t";
+    line += tableCell(r.Tag);
     printLine(stdout, line);
 }
 
@@ -169,7 +162,7 @@ int runList(const std::filesystem::path& home, const std::vector<std::string>& a
 }
 
 void printList(const HeadlessBrowseView& view) {
-    printLine(stdout, field(view.header));
+    printLine(stdout, tableCell(view.header));
     for (const auto& r : view.rows) printRow(r);
 }
 

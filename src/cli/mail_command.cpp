@@ -27,13 +27,6 @@ int usage() {
     return 64;
 }
 
-// One column of a tab-separated row: nothing in it can start another column or row.
-std::string cell(std::string text) {
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-    return text;
-}
-
 std::optional<size_t> indexArg(const std::string& text, size_t count) {
     const auto n = parseInteger(text);
     if (!n || *n < 0 || size_t(*n) >= count) return std::nullopt;
@@ -85,8 +78,8 @@ int runMail(const std::filesystem::path& home, const std::vector<std::string>& a
         for (size_t i = 0; i < box.size(); ++i) {
             const MailMessage& m = box[i];
             printLine(stdout, std::to_string(i) + "\t" + std::to_string(m.MailState) + "\t" +
-                                  cell(m.Stamp) + "\t" + cell(m.Correspondent) + "\t" +
-                                  cell(m.Subject));
+                                  tableCell(m.Stamp) + "\t" + tableCell(m.Correspondent) + "\t" +
+                                  tableCell(m.Subject));
         }
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "cli/console_ui.h"
 #include "cli/list_command.h"
 #include "cli/mail_command.h"
+#include "cli/mypzr_command.h"
 #include "cli/open_profile.h"
 #include "cli/publish_command.h"
 #include "cli/search_command.h"
@@ -109,6 +110,10 @@ int main(int argc, char** argv) {
         return runMail(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     if (!rest.empty() && rest[0] == "publish")
         return runPublish(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
+    if (!rest.empty() && rest[0] == "mypzr")
+        return runMyPzr(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
+    if (!rest.empty() && rest[0] == "par")
+        return runPar(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     if (!rest.empty() && rest[0] == "comment")
         return runComment(home, std::vector<std::string>(rest.begin() + 1, rest.end()));
     std::fputs(kUsage, stderr);
@@ -117,6 +122,7 @@ int main(int argc, char** argv) {
     std::fputs(kWatchlistUsage, stderr);
     std::fputs(kMailUsage, stderr);
     std::fputs(kPublishUsage, stderr);
+    std::fputs(kMyPzrUsage, stderr);
     std::fputs(kConfigUsage, stderr);
     return 64;
 }

@@ -185,11 +185,17 @@ void OwnPosts::changeStatus(const std::string& postId, const std::string& questi
     if (ui_.message(question, UiPort::Icon::Warning, UiPort::Buttons::OkCancel) !=
         UiPort::Answer::Ok)
         return;
-    const auto reply = request("xml-mypzr.php?mode=update&id=" + postId);
-    if (!reply) return;
-    if (const auto kudos = earnedKudos(*reply); kudos && links_.receivedKudos)
-        links_.receivedKudos(*kudos, postId);
+    const StatusChange change = sendStatusChange(postId);
+    if (!change.taken) return;
+    if (change.kudos && links_.receivedKudos) links_.receivedKudos(*change.kudos, postId);
     show();
+}
+
+OwnPosts::StatusChange OwnPosts::sendStatusChange(const std::string& postId) {
+    if (!isDigits(postId, 10)) return {};
+    const auto reply = request("xml-mypzr.php?mode=update&id=" + postId);
+    if (!reply) return {};
+    return {true, earnedKudos(*reply)};
 }
 
 void OwnPosts::askRemove(const std::string& postId) {

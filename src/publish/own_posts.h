@@ -70,6 +70,13 @@ public:
     bool show();
     // The status change of one's own post, after `question` is answered OK; the list again.
     void changeStatus(const std::string& postId, const std::string& question);
+    // How a status change ended: taken by the service, and the kudos it earned.
+    struct StatusChange {
+        bool taken = false;
+        std::optional<int> kudos;
+    };
+    // The status change itself: no question, no list.
+    StatusChange sendStatusChange(const std::string& postId);
     // "mypzr-remove": the deletion dialog, then the list again.
     void askRemove(const std::string& postId);
     // The list's menu on a row: "Niet langer volgen" and "Verwijderen", each asked first.

@@ -11,6 +11,7 @@
 #include "devserver/sqlite_rows.h"
 #include "network/auth.h"
 #include "profile/profile.h"
+#include "publish/own_posts.h"
 #include "search/post_search.h"
 #include "support/devserver_process.h"
 #include "support/store_checks.h"
@@ -485,6 +486,63 @@ TEST_F(CliFixture, PublishesAndChangesAnOwnPostFromAScript) {
     EXPECT_EQ(row("Title, FName")[1], "Script.Spot");
     EXPECT_EQ(run({"publish", "--title", "x", "--scheme", "9"}).exit, 64);
     EXPECT_EQ(run({"publish", "--edit", "1", "--title", "niet van mij"}).exit, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CliFixture, ManagesOwnPostsAndParRequestsFromAScript) {
+    std::filesystem::create_directories(program / "cache");
+    for (const char* t : {"par_req.dat", "par_req2.dat", "par_rep.dat", "par_rep2.dat"})
+        std::filesystem::copy_file(std::filesystem::path(PZR_DIST) / "cache" / t,
+                                   program / "cache" / t);
+    const std::string group =
+        test::query(server->db(), "SELECT MIN(ID) FROM Newsgroups").at(0).at(0);
+    const Run published =
+        run({"publish", "--title", "Van mij\tmet tab", "--category", "0", "--subcategory", "1",
+             "--scheme", "1", "--name", "Mijn.Spot", "--group", group});
+    ASSERT_EQ(published.exit, 0) << (published.err.empty() ? "" : published.err[0]);
+    ASSERT_EQ(published.out.size(), 1u);
+    const std::string id = published.out[0];
+    auto column = [&](const std::string& name) {
+        return test::query(server->db(), "SELECT " + name + " FROM Posts WHERE ID = " + id)
+            .at(0)
+            .at(0);
+    };
+
+    const Run listed = run({"mypzr", "list"});
+    ASSERT_EQ(listed.exit, 0);
+    ASSERT_EQ(listed.out.size(), 2u);  // the header and the one post
+    EXPECT_EQ(split(listed.out[1], '\t'),
+              (std::vector<std::string>{id, "1", "0", "0", "0", "0", "ja", "Van mij met tab"}));
+
+    EXPECT_EQ(run({"mypzr", "status", id}).exit, 0);
+    EXPECT_EQ(column("Status"), "-1");
+    const Run blank = run({"mypzr", "delete", id, "   "});
+    EXPECT_EQ(blank.exit, 1);
+    EXPECT_EQ(blank.err, std::vector<std::string>{kDeleteReasonMissing});
+    EXPECT_EQ(run({"mypzr", "delete", id, "Dubbel"}).exit, 0);
+    EXPECT_EQ(column("Status") + " " + column("Reason"), "-2 Dubbel");
+
+    const std::string other =
+        test::query(server->db(),
+                    "SELECT ID FROM Posts WHERE Poster <> 'tester' AND Status >= 0 "
+                    "AND Block = 0 ORDER BY ID DESC LIMIT 1")
+            .at(0)
+            .at(0);
+    EXPECT_EQ(run({"par", "request", other, "4"}).exit, 0);
+    EXPECT_EQ(test::query(server->db(),
+                          "SELECT N FROM ParEntries WHERE Kind = 5 AND Name = 'tester' AND "
+                          "PostID = " +
+                              other),
+              (test::Rows{{"4"}}));
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{"mypzr", "status", "abc"},
+          {"mypzr", "delete", id},
+          {"par", "request", other, "4", "--blocksize", "400"},
+          {"par", "ask", other, "4"}})
+        EXPECT_EQ(run(wrong).exit, 64) << wrong[1];
 }
 
 }  // namespace
