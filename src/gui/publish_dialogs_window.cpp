@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -100,11 +99,9 @@ DeleteReasonDialog::DeleteReasonDialog(Client& client, std::string postId, QWidg
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(remove, &QPushButton::clicked, this, &DeleteReasonDialog::removePost);
-}
-
-void DeleteReasonDialog::keyReleaseEvent(QKeyEvent* event) {
-    QDialog::keyReleaseEvent(event);
-    box_->setTitle(q(deleteReasonCaption(Memo_->toPlainText().toStdString())));
+    // Typed or pasted, the count follows.
+    connect(Memo_, &QPlainTextEdit::textChanged, this,
+            [this] { box_->setTitle(q(deleteReasonCaption(Memo_->toPlainText().toStdString()))); });
 }
 
 void DeleteReasonDialog::removePost() {

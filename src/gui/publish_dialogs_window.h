@@ -48,11 +48,10 @@ class DeleteReasonDialog : public QDialog {
 public:
     DeleteReasonDialog(Client& client, std::string postId, QWidget* parent = nullptr);
     QPlainTextEdit* reason() const { return Memo_; }
+    QGroupBox* box() const { return box_; }
     void removePost();
 
 private:
-    void keyReleaseEvent(QKeyEvent* event) override;
-
     Client& client_;
     std::string postId_;
     QGroupBox* box_;
@@ -72,6 +71,7 @@ public:
     QLineEdit* blocks() const { return Edit7_; }
     QLineEdit* blockSize() const { return Edit5_; }
     QRadioButton* noPars() const { return none_; }
+    QRadioButton* par2() const { return par2_; }
     QGroupBox* group() const { return group_; }
 
     void done(int result) override;
