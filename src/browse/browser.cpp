@@ -356,7 +356,7 @@ void Browser::beginOwnPostsList() {
     list_->showOverviewPage(kOwnPostsHeaderColour);
     listKind_ = kMyPZRList;
     list_->prepareList(listKind_);
-    currentHeader_ = kOwnPostsHeader;
+    // The list key, sub key and header stay those of the list left: a rebuild goes back.
     list_->showHeader(kOwnPostsHeader, kOwnPostsHeaderColour);
     ListRow pending;
     pending.Title = kOwnPostsPending;

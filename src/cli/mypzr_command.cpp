@@ -98,8 +98,10 @@ int runPar(const std::filesystem::path& home, const std::vector<std::string>& ar
         return 64;
     }
     if (!client.parRequests().send(*dialog, leadingInteger(args[2]))) return failed(ui);
-    // The console answers the retry question with No: one try.
-    if (firstPars) client.parRequests().sendBlockSize(args[4]);
+    if (firstPars && !client.parRequests().sendBlockSizeRequest(args[4])) {
+        printLine(stderr, "De blocksize is niet aangenomen.");
+        return failed(ui);
+    }
     return 0;
 }
 

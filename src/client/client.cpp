@@ -139,13 +139,20 @@ std::optional<PostDraft> Client::loadOwnPost(int32_t id, Publisher& publisher) {
     row.ID = id;
     auto readRow = [&] {
         if (!store_.connected()) return false;
-        Query q = store_.query({"SELECT * FROM PZRPosts WHERE ID = ?", {int64_t(id)}});
-        if (!q.next()) return false;
-        row = readPostRow(q, 0);
-        return true;
+        try {
+            Query q = store_.query({"SELECT * FROM PZRPosts WHERE ID = ?", {int64_t(id)}});
+            if (!q.next()) return false;
+            row = readPostRow(q, 0);
+            return true;
+        } catch (const StoreError&) {
+            return false;  // the service still knows the post
+        }
     };
     if (!readRow()) {
-        search_.lookUpNumber(std::to_string(id));
+        try {
+            search_.lookUpNumber(std::to_string(id));
+        } catch (const StoreError&) {
+        }
         readRow();
     }
     return publisher.load(row);

@@ -134,6 +134,7 @@ ParPolicyDialog::ParPolicyDialog(Client& client, std::string postId, QWidget* pa
       Edit5_(new QLineEdit("0", group_)) {
     setObjectName("frmBlock");
     setWindowTitle("Parbeleid");
+    setMinimumWidth(360);
     auto* layout = new QVBoxLayout(this);
     TrackBar1_->setObjectName("TrackBar1");
     TrackBar1_->setRange(0, 24);

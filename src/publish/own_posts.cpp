@@ -80,8 +80,9 @@ ListRow ownPostRow(const OwnPost& post, int64_t cutoff, const IniFile& seen) {
     row.FName = HTMLDecode(r.FName);
     row.Groups = r.Groups;
     const std::string section = std::to_string(r.ID);
+    // Both sides held to what a row holds first, so that no value can overflow.
     auto news = [&](int64_t now, const char* key) {
-        return counter(now - seen.readInteger(section, key, 0));
+        return counter(int64_t(counter(now)) - counter(seen.readInteger(section, key, 0)));
     };
     row.Kudos = counter(post.kudos);
     row.KudosNew = news(post.kudos, "Kudos");

@@ -62,10 +62,10 @@ std::optional<ParDialog> ParRequests::compose(int mode) {
                 ++marks_,
                 false,
                 post_.CurrentPost().ID};
+    dialogPost_ = d.post;
     PageText page = PageText::fromInstalledTemplate(*text);
-    const std::string& title = post_.CurrentPost().Title;
-    page.replaceFirst("{PAR_TITEL}",
-                      htmlText(utf8Length(title) > 50 ? cutUtf8(title, 50) + ".." : title));
+    // The numbers first and the member's texts last: a title that holds a placeholder
+    // takes none of them.
     if (isRequest(mode)) {
         for (const Rec_Repost& r : post_.forum().RepostRequests) {
             if (!equalsIgnoreCaseAscii(r.Name, profile_.userName()) || !profile_.hasUser())
@@ -76,10 +76,13 @@ std::optional<ParDialog> ParRequests::compose(int mode) {
         }
     } else {
         page.replaceFirst("{REQ_PAR}", PageText::number(0));
-        page.replaceFirst("{FILE_PAR}", htmlText(post_.CurrentPost().FName));
         page.replaceFirst("{RANGE_PAR}", PageText::number(0));
     }
     page.replaceFirst("{START_PAR}", PageText::number(0));
+    const std::string& title = post_.CurrentPost().Title;
+    if (!isRequest(mode)) page.replaceFirst("{FILE_PAR}", htmlText(post_.CurrentPost().FName));
+    page.replaceFirst("{PAR_TITEL}",
+                      htmlText(utf8Length(title) > 50 ? cutUtf8(title, 50) + ".." : title));
     page.replaceFirst("<!-- PAGE -->", PageText::number(d.mark));
     page.replaceFirst("<!-- POLICY -->", page.scriptPolicy());
     if (!writeFileAtomic(d.file, page.str())) {
@@ -124,16 +127,38 @@ bool ParRequests::send(const ParDialog& dialog, int64_t n) {
 }
 
 bool ParRequests::sendBlockSize(const std::string& typed) {
-    const std::string size = digitsOf(typed).substr(0, 12);
-    const std::string reply = requests_.GetData(
-        BaseURL() + "xml-par.php?mode=blocksize&id=" + std::to_string(post_.CurrentPost().ID) +
-        "&n=" + size);
-    const ReplyStatus status = requests_.checkReply(reply);
-    if (status == ReplyStatus::Refused) return true;
-    if (status == ReplyStatus::Failed) return false;  // told; the member may try again
-    if (reply == "OK") return true;
+    switch (blockSizeAnswer(typed)) {
+        case Answer::Taken:
+        case Answer::LoginRefused:
+            return true;
+        case Answer::NotSent:
+        case Answer::Told:  // "ERROR" was shown; the member may try again
+            return false;
+        case Answer::Other:
+            break;
+    }
     return ui_.message(kBlockSizeRetry, UiPort::Icon::Error, UiPort::Buttons::YesNo) !=
            UiPort::Answer::Yes;
+}
+
+bool ParRequests::sendBlockSizeRequest(const std::string& typed) {
+    return blockSizeAnswer(typed) == Answer::Taken;
+}
+
+ParRequests::Answer ParRequests::blockSizeAnswer(const std::string& typed) {
+    const std::string size = digitsOf(typed).substr(0, 12);
+    if (size.empty() || dialogPost_ <= 0) return Answer::NotSent;
+    const std::string reply = requests_.GetData(
+        BaseURL() + "xml-par.php?mode=blocksize&id=" + std::to_string(dialogPost_) + "&n=" + size);
+    switch (requests_.checkReply(reply)) {
+        case ReplyStatus::Refused:
+            return Answer::LoginRefused;
+        case ReplyStatus::Failed:
+            return Answer::Told;
+        case ReplyStatus::Ok:
+            break;
+    }
+    return reply == "OK" ? Answer::Taken : Answer::Other;
 }
 
 // ---- PAR policy

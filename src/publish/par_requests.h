@@ -58,14 +58,21 @@ public:
     // "OK" of the block-size dialog: the size typed, digits only. True when the dialog
     // closes (sent, or the member gives up after a failure).
     bool sendBlockSize(const std::string& typed);
+    // The block size itself, for the post the last dialog was opened on; true when the
+    // service took it. A size without digits is not sent.
+    bool sendBlockSizeRequest(const std::string& typed);
 
 private:
+    enum class Answer { NotSent, Taken, Told, LoginRefused, Other };
+    Answer blockSizeAnswer(const std::string& typed);
+
     OpenPost& post_;
     RequestLayer& requests_;
     Profile& profile_;
     UiPort& ui_;
     Links links_;
     int64_t marks_ = 0;
+    int32_t dialogPost_ = 0;  // the post the last dialog was opened on
 };
 
 // ---- The PAR policy of one's own post ("Parbeleid")

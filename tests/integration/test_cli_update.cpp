@@ -537,6 +537,17 @@ TEST_F(CliFixture, ManagesOwnPostsAndParRequestsFromAScript) {
                           "PostID = " +
                               other),
               (test::Rows{{"4"}}));
+    // The first PAR2 offer on a post without PARs: a refused block size is a failure.
+    const std::string bare =
+        test::query(server->db(),
+                    "SELECT ID FROM Posts WHERE Poster <> 'tester' AND Status >= 0 "
+                    "AND ParType = 0 AND Pars = 0 ORDER BY ID DESC LIMIT 1")
+            .at(0)
+            .at(0);
+    const Run refused = run({"par", "offer", bare, "9", "--blocksize", "325.002"});
+    EXPECT_EQ(refused.exit, 1);
+    EXPECT_EQ(refused.err, std::vector<std::string>{"De blocksize is niet aangenomen."});
+    EXPECT_EQ(run({"par", "offer", bare, "9"}).exit, 64);
     for (const std::vector<std::string>& wrong :
          {std::vector<std::string>{"mypzr", "status", "abc"},
           {"mypzr", "delete", id},

@@ -90,7 +90,6 @@ TEST_F(OwnPostsOnline, TheListShowsStoresAndCountsWhatIsNew) {
     ASSERT_TRUE(client->ownPosts().show());
     const Browser& browser = client->browser();
     EXPECT_EQ(browser.listKind(), kMyPZRList);
-    EXPECT_EQ(browser.CurrentHeader(), "MyPZR");
     EXPECT_FALSE(client->activity().listBusy);
     const auto& rows = browser.rows();
     ASSERT_EQ(std::to_string(rows.size()),
@@ -182,8 +181,9 @@ TEST_F(OwnPostsOnline, ParRequestsFromThePostsPage) {
             .at(0)
             .at(0);
     // A title that must stay text in the dialog's page.
-    client->store().exec({"UPDATE PZRPosts SET Title = ? WHERE ID = ?",
-                          {std::string("<script>x()</script>&lt;b&gt;"), leadingInteger(id)}});
+    client->store().exec(
+        {"UPDATE PZRPosts SET Title = ? WHERE ID = ?",
+         {std::string("<script>x()</script>&lt;b&gt;{START_PAR}"), leadingInteger(id)}});
     const std::filesystem::path cache = folder.dir.path() / "cache";
     std::filesystem::create_directories(cache);
     for (const char* t : {"par_req2.dat", "par_rep2.dat"})
@@ -199,7 +199,7 @@ TEST_F(OwnPostsOnline, ParRequestsFromThePostsPage) {
     std::string page = readFile(dialog->file).value_or("");
     EXPECT_NE(page.find("&lt;script&gt;x()&lt;/script&gt;&lt;b&gt;"), std::string::npos);
     EXPECT_EQ(page.find("<script>x()"), std::string::npos);
-    EXPECT_NE(page.find("value=\"0\""), std::string::npos);
+    EXPECT_NE(page.find("value=\"0\""), std::string::npos);  // the title took no number
 
     EXPECT_FALSE(par.follow(*dialog, dialog->mark + 1, "#ok5"));  // another page's link
     EXPECT_FALSE(par.follow(*dialog, dialog->mark, "#request"));
@@ -223,7 +223,10 @@ TEST_F(OwnPostsOnline, ParRequestsFromThePostsPage) {
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(par.follow(*dialog, dialog->mark, "#ok0"));
     EXPECT_EQ(server.requestsTo("mode=rep"), 0u);
-    dialogs.blockSize = [&] { EXPECT_TRUE(par.sendBlockSize("1.024.000")); };
+    dialogs.blockSize = [&] {
+        EXPECT_FALSE(par.sendBlockSize("geen"));  // nothing to send: the dialog stays
+        EXPECT_TRUE(par.sendBlockSize("1.024.000"));
+    };
     EXPECT_TRUE(par.follow(*dialog, dialog->mark, "#ok9"));
     EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"blocksize"}));
     EXPECT_EQ(db("SELECT BlockSize FROM Posts WHERE ID = " + id), (test::Rows{{"1024000"}}));

@@ -15,6 +15,7 @@
 #include "gui/editor_window.h"
 #include "gui/mail_window.h"
 #include "gui/main_window.h"
+#include "gui/publish_dialogs_window.h"
 #include "gui/search_part.h"
 
 namespace {
@@ -124,6 +125,37 @@ int main(int argc, char** argv) {
     w.action("toolbar.watchlist")->trigger();
     settle(400);
     ok = w.grab().save(out + "/watchlist.png") && ok;
+
+    // MyPZR: the member's own posts with their counters, and its dialogs.
+    w.action("toolbar.mypzr")->trigger();
+    settle(600);
+    ok = w.grab().save(out + "/mypzr.png") && ok;
+    for (const auto& row : w.browser().rows()) {
+        if (!row.Edit) continue;
+        pzr::ParPolicyDialog policy(w.client(), std::to_string(row.ID), &w);
+        policy.show();
+        settle(200);
+        ok = policy.grab().save(out + "/par-policy.png") && ok;
+        policy.hide();  // closing would set it
+        pzr::DeleteReasonDialog remove(w.client(), std::to_string(row.ID), &w);
+        remove.show();
+        remove.reason()->setPlainText("Per ongeluk twee keer aangemeld.");
+        settle(200);
+        ok = remove.grab().save(out + "/mypzr-delete.png") && ok;
+        remove.hide();
+        break;
+    }
+    // A PAR request on the newest post.
+    w.client().openPost().open(newest.ID, false);
+    settle(600);
+    if (const auto dialog = w.client().parRequests().compose(2)) {
+        pzr::ParDialogWindow par(w.client(), *dialog, &w);
+        par.show();
+        settle(1500);
+        ok = par.grab().save(out + "/par-dialog.png") && ok;
+    } else {
+        ok = false;
+    }
 
     // Every page of the configuration dialog.
     {

@@ -52,9 +52,12 @@ TEST(OwnPosts, ListRowsCountWhatIsNewSinceTheLastVisit) {
     EXPECT_FALSE(waiting.Edit);
     EXPECT_EQ(ownPostRow((*posts)[2], 100, seen).NewState, 0);  // deleted: never new
 
-    const ListRow wide = ownPostRow((*posts)[3], 100, seen);
-    EXPECT_EQ(wide.Kudos, INT16_MAX);
-    EXPECT_EQ(wide.Forum, INT16_MIN);
+    // Counters beyond a row's, here and in a damaged seen-counts file, end at its limits.
+    const IniFile damaged =
+        IniFile::parse("[14]\nKudos=-9223372036854775807\nForum=9223372036854775807\n");
+    const ListRow wide = ownPostRow((*posts)[3], 100, damaged);
+    EXPECT_EQ((std::array{wide.Kudos, wide.KudosNew, wide.Forum, wide.ForumNew}),
+              (std::array<int16_t, 4>{INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN}));
 }
 
 TEST(OwnPosts, RepliesWithoutPosts) {
