@@ -5,11 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/instance_lock.h"
+
 namespace pzr {
 
 class UiPort;
 
-inline constexpr char kInstanceName[] = "PlazorineV37";
 inline constexpr char kModeratorSwitch[] = "-velvetmarbles";
 inline constexpr char kApplicationTitle[] = "Plazorine v3";
 inline constexpr char kMainCaption[] = "DERo3";

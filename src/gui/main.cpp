@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "client/entry.h"
-#include "client/instance_lock.h"
+#include "base/instance_lock.h"
 #include "gui/main_window.h"
 #include "gui/single_instance.h"
 

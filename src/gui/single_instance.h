@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "client/entry.h"
-#include "client/instance_lock.h"
+#include "base/instance_lock.h"
 
 class QLocalServer;
 

@@ -1,4 +1,4 @@
-#include "client/instance_lock.h"
+#include "base/instance_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,8 +7,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-
-#include "client/entry.h"
 
 namespace pzr {
 namespace {

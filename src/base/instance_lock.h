@@ -3,6 +3,8 @@
 
 namespace pzr {
 
+inline constexpr char kInstanceName[] = "PlazorineV37";
+
 // Per-user folder for the instance lock and the hand-off socket: $PZR_RUNTIME_DIR,
 // else $XDG_RUNTIME_DIR; empty when neither is set (the /tmp fallback is used).
 std::filesystem::path runtimeDir();
@@ -12,7 +14,7 @@ std::filesystem::path instanceSocketPath();  // the lock path + ".sock"
 // The single-instance lock: an flock on the lock file, held for the life of the
 // process. The Updater probes the same file to learn whether the client runs.
 class InstanceLock {
-  public:
+public:
     InstanceLock() = default;
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
@@ -26,7 +28,7 @@ class InstanceLock {
     // True when another process holds the lock right now.
     static bool isHeldElsewhere();
 
-  private:
+private:
     int fd_ = -1;
 };
 
