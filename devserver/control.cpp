@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "base/codec.h"
+#include "base/files.h"
 #include "comments.h"
 #include "mail.h"
 #include "options.h"
@@ -254,6 +255,56 @@ Reply memberCommand(const Target& target, const ControlContext& c) {
     return textReply("OK");
 }
 
+// The release on offer: a new build (read from a file on this machine, or the body of a POST),
+// its name, a fault of one mirror, a malformed document, or back to the start. Everything is
+// checked before anything changes.
+Reply updateCommand(const Target& target, const std::string* posted, const ControlContext& c) {
+    if (auto error =
+            badParams(target, {"reset", "file", "name", "mirror", "fault", "document"}, {}))
+        return *error;
+    const std::string* reset = target.param("reset");
+    if (reset && *reset != "1") return bad("reset takes 1");
+
+    std::optional<std::string> build;
+    if (posted && !posted->empty()) build = *posted;
+    if (const std::string* file = target.param("file")) {
+        if (build) return bad("a new build comes from a file or a POST, not both");
+        build = readFile(*file);
+        if (!build) return bad("cannot read " + *file);
+    }
+    if (build && build->empty()) return bad("the new build is empty");
+
+    std::optional<std::string> name;
+    if (const std::string* value = target.param("name"); value && !(name = text(*value)))
+        return bad("name takes 1.." + std::to_string(kMaxText) + " bytes");
+
+    const std::string* mirror = target.param("mirror");
+    const std::string* fault = target.param("fault");
+    if (!mirror != !fault) return bad("mirror and fault go together");
+    std::optional<int64_t> index;
+    std::optional<MirrorFault> mirrorFault;
+    if (mirror) {
+        index = number(*mirror, 0, kMirrors - 1);
+        if (!index) return bad("mirror takes 0.." + std::to_string(kMirrors - 1));
+        mirrorFault = mirrorFaultNamed(*fault);
+        if (!mirrorFault) return bad("fault takes ok, unreachable, 404, wrong, short or hang");
+    }
+    std::optional<DocumentFault> document;
+    if (const std::string* value = target.param("document"); value) {
+        document = documentFaultNamed(*value);
+        if (!document)
+            return bad("document takes ok, notxml, nohash, upperhash, noname, count or zero");
+    }
+    if (!reset && !build && !name && !mirror && !document) return bad("nothing to change");
+
+    if (reset) c.release.reset();
+    if (build) c.release.setBuild(std::move(*build));
+    if (name) c.release.setName(std::move(*name));
+    if (mirror) c.release.setFault(int(*index), *mirrorFault);
+    if (document) c.release.setDocument(*document);
+    return textReply("OK");
+}
+
 }  // namespace
 
 Reply handleControl(std::string_view name, const Target& target, const std::string* posted,
@@ -274,6 +325,7 @@ Reply handleControl(std::string_view name, const Target& target, const std::stri
         return commentCommand(name, target, context);
     if (name == "mail") return mailCommand(target, posted, context);
     if (name == "member") return memberCommand(target, context);
+    if (name == "update") return updateCommand(target, posted, context);
     return {404, "Not Found\n", kPlainText};
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/codec.h"
 #include "base/files.h"
 #include "base/md5.h"
 #include "comments.h"
@@ -89,6 +90,25 @@ bool addAppHashes(const Options& options, AppHashes& hashes, std::string& error)
     return true;
 }
 
+// The client build in use (the first --app-file, else the first --app-hash) and the new
+// build on offer.
+bool releaseSettings(const Options& options, ReleaseSettings& release, std::string& error) {
+    release.currentHash = std::string(32, '0');
+    if (!options.appFiles.empty())
+        release.currentHash = pzr::md5FileHex(options.appFiles.front()).value_or("");
+    else if (!options.appHashes.empty())
+        release.currentHash = normalizeHash(options.appHashes.front()).value_or("");
+    if (options.newBuildName) release.name = pzr::decodeLegacyText(*options.newBuildName);
+    if (!options.newBuild) return true;
+    auto bytes = pzr::readFile(*options.newBuild);
+    if (!bytes || bytes->empty()) {
+        error = "cannot read --new-build " + options.newBuild->string() + " (or it is empty)";
+        return false;
+    }
+    release.build = std::move(*bytes);
+    return true;
+}
+
 void printAccounts(Database& db) {
     for (const Member& m : db.members())
         std::printf("%s\t%s%s\n", m.name.c_str(), m.password.c_str(),
@@ -122,6 +142,8 @@ int main(int argc, char** argv) {
 
     AppHashes hashes;
     if (!addAppHashes(*options, hashes, error)) return fail(error, 2);
+    ReleaseSettings release;
+    if (!releaseSettings(*options, release, error)) return fail(error, 2);
 
     ScratchFolder scratch;
     fs::path dbFile;
@@ -168,7 +190,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    Service service(*db, hashes, PZR_REQUEST_CONSTANT);
+    Service service(*db, hashes, PZR_REQUEST_CONSTANT, std::move(release));
     int port = service.bind(options->port);
     if (port < 0) return fail("cannot listen on 127.0.0.1:" + std::to_string(options->port));
     if (options->portFile &&

@@ -20,7 +20,8 @@ bool parseNumber(std::string_view text, T low, T high, T& out) {
 const char* usageText() {
     return "usage: pzr-devserver [--port N] [--port-file FILE] [--db FILE] [--seed N]\n"
            "                     [--posts N] [--now UNIXSECONDS] [--app-file PATH]...\n"
-           "                     [--app-hash HEX32]... [--accounts]\n";
+           "                     [--app-hash HEX32]... [--new-build FILE]\n"
+           "                     [--new-build-name NAME] [--accounts]\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
@@ -69,6 +70,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.appFiles.emplace_back(std::string(value));
         } else if (flag("--app-hash")) {
             o.appHashes.emplace_back(value);
+        } else if (flag("--new-build")) {
+            o.newBuild = std::string(value);
+        } else if (flag("--new-build-name")) {
+            o.newBuildName = std::string(value);
         } else {
             error = "unknown option " + std::string(arg);
             return std::nullopt;

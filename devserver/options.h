@@ -16,6 +16,8 @@ struct Options {
     std::optional<int64_t> now;
     std::vector<std::filesystem::path> appFiles;
     std::vector<std::string> appHashes;
+    std::optional<std::filesystem::path> newBuild;
+    std::optional<std::string> newBuildName;
     bool accounts = false;
     bool help = false;
 };

@@ -73,10 +73,12 @@ struct Service::Impl {
     RequestChecker checker;
     ControlState control;
     UpdateFeed feed;
+    AppRelease release;
     HttpServer server;
+    std::string ownHost;  // "127.0.0.1:PORT", for a request without a Host header
 
-    Impl(Database& d, AppHashes& hashes, std::string constant)
-        : db(d), checker(std::move(constant), d, hashes), feed(d) {}
+    Impl(Database& d, AppHashes& hashes, std::string constant, ReleaseSettings settings)
+        : db(d), checker(std::move(constant), d, hashes), feed(d), release(std::move(settings)) {}
 
     void handle(const httplib::Request& req, httplib::Response& res);
     Reply answer(const Endpoint& endpoint, const Target& target, const Member& member,
@@ -88,7 +90,7 @@ void Service::Impl::handle(const httplib::Request& req, httplib::Response& res) 
     if (startsWith(target.path, kControlPath)) {
         std::string_view name = std::string_view(target.path).substr(kControlPath.size());
         const std::string* posted = req.method == "POST" ? &req.body : nullptr;
-        send(res, handleControl(name, target, posted, {control, db, feed}), {});
+        send(res, handleControl(name, target, posted, {control, db, feed, release}), {});
         return;
     }
 
@@ -103,13 +105,29 @@ void Service::Impl::handle(const httplib::Request& req, httplib::Response& res) 
     if (!file) file = serveForumPage(target);
     if (!file) file = serveWatchPage(db, target);
     if (!file) file = serveAvatar(db, target.path);
+    if (!file) {
+        if (auto mirror = release.serveMirror(target.path)) {
+            file = std::move(mirror->reply);
+            // A forced reply decides on its own how it goes out.
+            if (!how.body && !how.status) {
+                how.truncate = how.truncate || mirror->truncate;
+                how.hang = how.hang || mirror->hang;
+            }
+        }
+    }
+    // The version document comes signed from the client's version check and as a plain
+    // download from the updater; a signature, when there is one, must hold.
+    const std::string documentHost = host.empty() ? ownHost : host;
+    const bool versionCheck = !file && target.path == kVersionDocumentPath;
+    if (versionCheck && authorization.empty()) file = release.versionDocument(documentHost);
     const Endpoint* endpoint = file ? nullptr : endpointFor(target.path);
+    const bool checked = endpoint || (versionCheck && !file);
     std::optional<Member> member;
-    if (endpoint) member = checker.check({host, req.target, authorization, userAgent});
-    const char* verdict = file        ? (file->status == 200 ? "STATIC" : "NOTFOUND")
-                          : !endpoint ? "NOTFOUND"
-                          : member    ? "OK"
-                                      : "UNAUTH";
+    if (checked) member = checker.check({host, req.target, authorization, userAgent});
+    const char* verdict = file       ? (file->status == 200 ? "STATIC" : "NOTFOUND")
+                          : !checked ? "NOTFOUND"
+                          : member   ? "OK"
+                                     : "UNAUTH";
 
     auto credentials = parseBasicAuth(authorization);
     // The e-mail notification page carries a password in its address.
@@ -131,10 +149,12 @@ void Service::Impl::handle(const httplib::Request& req, httplib::Response& res) 
         reply = {how.status, "status " + std::to_string(how.status) + "\n", kPlainText};
     else if (file)
         reply = std::move(*file);
-    else if (!endpoint)
+    else if (!checked)
         reply = {404, "Not Found\n", kPlainText};
     else if (!member)
         reply = textReply("UNAUTH");
+    else if (!endpoint)
+        reply = release.versionDocument(documentHost);
     else
         reply = answer(*endpoint, target, *member, host);
     send(res, std::move(reply), how);
@@ -150,8 +170,9 @@ Reply Service::Impl::answer(const Endpoint& endpoint, const Target& target, cons
     }
 }
 
-Service::Service(Database& db, AppHashes& hashes, std::string requestConstant)
-    : impl_(std::make_unique<Impl>(db, hashes, std::move(requestConstant))) {
+Service::Service(Database& db, AppHashes& hashes, std::string requestConstant,
+                 ReleaseSettings release)
+    : impl_(std::make_unique<Impl>(db, hashes, std::move(requestConstant), std::move(release))) {
     auto& server = impl_->server;
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     server.set_keep_alive_timeout(5);
@@ -175,8 +196,12 @@ Service::~Service() = default;
 
 int Service::bind(int port) {
     auto& server = impl_->server;
-    if (port == 0) return server.bind_to_any_port("127.0.0.1");
-    return server.bind_to_port("127.0.0.1", port) ? port : -1;
+    if (port == 0)
+        port = server.bind_to_any_port("127.0.0.1");
+    else if (!server.bind_to_port("127.0.0.1", port))
+        port = -1;
+    impl_->ownHost = "127.0.0.1:" + std::to_string(port);
+    return port;
 }
 
 bool Service::run() {
