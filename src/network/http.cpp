@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <atomic>
 #include <chrono>
@@ -39,6 +40,7 @@ struct Transfer {
     bool timedOut = false;
     const std::atomic<bool>* cancel = nullptr;
     bool cancelled = false;
+    const std::function<void(size_t, size_t)>* progress = nullptr;
 };
 
 size_t onBody(char* data, size_t size, size_t n, void* user) {
@@ -63,7 +65,7 @@ size_t onBody(char* data, size_t size, size_t n, void* user) {
 // libcurl has no idle read time-out: stop when nothing arrived for the time-out, and
 // when the whole request outlasts its deadline (a server trickling a byte at a time).
 // The bytes received count against the limit before any decoding.
-int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t) {
+int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
     auto* tr = static_cast<Transfer*>(user);
     const auto now = Clock::now();
     if (dlnow > 0 && size_t(dlnow) > tr->maxBytes) {
@@ -81,6 +83,9 @@ int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t)
     if (dlnow != tr->lastBytes) {
         tr->lastBytes = dlnow;
         tr->lastProgress = now;
+        if (tr->progress && *tr->progress)
+            (*tr->progress)(size_t(std::max<curl_off_t>(dlnow, 0)),
+                            size_t(std::max<curl_off_t>(dltotal, 0)));
         return 0;
     }
     if (now - tr->lastProgress > std::chrono::milliseconds(gReadTimeoutMs.load())) {
@@ -123,6 +128,7 @@ HttpResult httpGet(const HttpGet& req) {
     tr.body = &res.body;
     tr.maxBytes = req.limit.bytes;
     tr.cancel = req.cancel;
+    tr.progress = &req.progress;
     tr.deadline = Clock::now() + std::chrono::milliseconds(int64_t(req.limit.deadlineMs) *
                                                            gDeadlinePerMille.load() / 1000);
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace pzr {
@@ -39,6 +40,9 @@ struct HttpGet {
     // When set, the request stops soon (within about a second) after it turns true; the
     // flag must outlive the request.
     const std::atomic<bool>* cancel = nullptr;
+    // Told as bytes arrive (received, and the whole when the server said it; else 0), on
+    // the thread that runs the request.
+    std::function<void(size_t received, size_t total)> progress;
 };
 
 struct HttpResult {
