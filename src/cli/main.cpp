@@ -17,6 +17,7 @@
 #include "cli/show_command.h"
 #include "cli/watchlist_command.h"
 #include "client/client.h"
+#include "client/version_check.h"
 
 namespace pzr {
 namespace {
@@ -25,7 +26,24 @@ constexpr char kUsage[] =
     "gebruik: pzr-cli [--home MAP] update\n"
     "       pzr-cli [--home MAP] search --online TEKST\n"
     "       pzr-cli [--home MAP] find NUMMER\n"
+    "       pzr-cli [--home MAP] version-check\n"
     "  --home MAP   de programmamap (anders $PZR_HOME, anders de map van pzr-cli)\n";
+
+// "actueel" and the current version's name (exit 0), or "update", its name and hash
+// (exit 10): the window program next to pzr-cli against the service's current version.
+int runVersionCheck(const std::filesystem::path& home) {
+    ConsoleUi ui(true);
+    Client client(home, ui, windowProgramHash());
+    if (!openProfile(client)) return 2;
+    const auto current = fetchCurrentVersion(client.requests());
+    if (!current) return ui.loginRefused() ? 3 : 1;
+    if (current->md5 == client.requests().appHash()) {
+        printLine(stdout, "actueel\t" + tableCell(current->name));
+        return 0;
+    }
+    printLine(stdout, "update\t" + tableCell(current->name) + "\t" + current->md5);
+    return 10;
+}
 
 int runUpdate(const std::filesystem::path& home) {
     ConsoleUi ui;
@@ -93,6 +111,7 @@ int main(int argc, char** argv) {
                    ? std::filesystem::path(std::getenv("PZR_HOME"))
                    : executableDir();
     if (rest.size() == 1 && rest[0] == "update") return runUpdate(home);
+    if (rest.size() == 1 && rest[0] == "version-check") return runVersionCheck(home);
     if (rest.size() == 3 && rest[0] == "search" && rest[1] == "--online")
         return runOnlineSearch(home, rest[2]);
     if (rest.size() == 2 && rest[0] == "find") return runFind(home, rest[1]);

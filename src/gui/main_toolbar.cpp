@@ -4,12 +4,14 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "art_manifest.h"
 #include "client/client.h"
+#include "client/version_check.h"
 #include "community/live_notice.h"
 #include "network/hosts.h"
 
@@ -151,7 +153,17 @@ void MainToolbar::buildMenus() {
     QMenu* over = window_.menuBar()->addMenu("Over DERo3");
     versionCheck_ = over->addAction("Controleer voor nieuwe versie");
     versionCheck_->setObjectName("menu.versioncheck");
-    versionCheck_->setEnabled(false);  // the version check comes with its own release
+    connect(versionCheck_, &QAction::triggered, this, [this] {
+        const bool ending =
+            checkForNewVersion(client_.requests(), client_.ui(), client_.profile().programDir(),
+                               [](const std::filesystem::path& updater) {
+                                   return QProcess::startDetached(
+                                       QString::fromStdString(updater.string()), {},
+                                       QString::fromStdString(updater.parent_path().string()));
+                               });
+        // Settings saved, then the Updater may replace this program.
+        if (ending && forcedClose) forcedClose();
+    });
     connect(over->addAction("Wist je dat.."), &QAction::triggered, this, [this] { showTips(); });
     connect(over->addAction("Hulp"), &QAction::triggered, this, [this] { showHelp(); });
 }

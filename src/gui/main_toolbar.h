@@ -41,7 +41,8 @@ public:
     // The toolbar shown again (a tab that wants the room gave it back).
     void showBar();
 
-    std::function<void()> showHelp, showTips, startUpdate, showConfig;
+    // forcedClose: the program ends as "Sluiten (geforceerd)" ends it (for the Updater).
+    std::function<void()> showHelp, showTips, startUpdate, showConfig, forcedClose;
 
 private:
     QAction* addAction(const QString& name, const QString& caption, const QString& hint,

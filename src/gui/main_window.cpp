@@ -60,6 +60,7 @@ MainWindow::MainWindow(const StartArguments& args, QWidget* parent)
         hulp.exec();
     };
     toolbar_->showTips = [this] { showTips(true); };
+    toolbar_->forcedClose = [this] { forcedClose(); };
     toolbar_->showConfig = [this] {
         ConfigDialog::ShowConfig(*client_, ConfigDialog::General, this);
     };

@@ -9,6 +9,12 @@
 
 #include "updater/headless.h"
 
+#ifdef PZR_UPDATER_WINDOW
+#include <QApplication>
+
+#include "updater/updater_window.h"
+#endif
+
 namespace {
 
 // The folder of this program: the client's program folder (PZR_HOME for tests).
@@ -33,9 +39,15 @@ int main(int argc, char** argv) {
             return 64;
         }
     }
-    if (!headless) {
-        std::fprintf(stderr, "Het venster van de AutoUpdater volgt; gebruik --headless.\n");
-        return 64;
-    }
-    return pzr::runHeadless(programDir(), startClient);
+    if (headless) return pzr::runHeadless(programDir(), startClient);
+#ifdef PZR_UPDATER_WINDOW
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("PZR Autoupdater");
+    pzr::UpdaterWindow window(programDir());
+    window.show();
+    return app.exec() == 0 ? 0 : 1;
+#else
+    std::fprintf(stderr, "Deze AutoUpdater heeft geen venster: gebruik --headless.\n");
+    return 64;
+#endif
 }

@@ -557,3 +557,24 @@ TEST_F(CliFixture, ManagesOwnPostsAndParRequestsFromAScript) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CliFixture, VersionCheckTellsWhetherTheWindowProgramIsCurrent) {
+    const Run current = run({"version-check"});
+    EXPECT_EQ(current.exit, 0);
+    ASSERT_EQ(current.out.size(), 1u);
+    EXPECT_TRUE(startsWith(current.out[0], "actueel\t")) << current.out[0];
+
+    const auto build = home / "nieuw";
+    std::ofstream(build) << "een nieuwe versie";
+    EXPECT_EQ(server->control("update?file=" + build.string() + "&name=DERo3%204.0"), "OK");
+    const Run offered = run({"version-check"});
+    EXPECT_EQ(offered.exit, 10);
+    EXPECT_EQ(offered.out,
+              std::vector<std::string>{"update\tDERo3 4.0\t" + md5Hex("een nieuwe versie")});
+    server->control("update?document=notxml");
+    EXPECT_EQ(run({"version-check"}).exit, 1);
+}
+
+}  // namespace

@@ -12,8 +12,12 @@
 #include "base/instance_lock.h"
 #include "base/md5.h"
 #include "base/text.h"
+#include "client/client.h"
+#include "client/version_check.h"
 #include "profile/profile.h"
 #include "support/devserver_process.h"
+#include "support/fake_ui.h"
+#include "support/profile_folder.h"
 #include "support/temp_dir.h"
 
 namespace pzr {
@@ -151,6 +155,52 @@ TEST_F(UpdaterFolder, ARunningClientStopsItBeforeAnythingIsTouched) {
     EXPECT_EQ(server->requestsTo("/autoupdater/"), 0u);
     client.release();
     ::unsetenv("PZR_RUNTIME_DIR");
+}
+
+}  // namespace
+}  // namespace pzr
+
+namespace pzr {
+namespace {
+
+// The client's version check: what the member is told and asked, and when the Updater
+// starts.
+TEST(VersionCheck, TellsOrOffersAndStartsTheUpdaterNextToTheProgram) {
+    const std::string hash = md5Hex("deze build");
+    test::TempDir work;
+    std::ofstream(work / "nieuw") << "nieuwe build";
+    test::RunningDevServer server({"--posts", "5", "--app-hash", hash});
+    ASSERT_NE(server.port(), 0);
+    ::setenv("PZR_SERVICE_URL", server.url().c_str(), 1);
+    test::ProfileFolder folder;
+    folder.select("tester");
+    folder.writeProfile("tester", "[Login]\nUsername=tester\nPassword=geheim\n");
+    test::FakeUi ui;
+    Client client(folder.dir.path(), ui, hash);
+    ASSERT_TRUE(client.start(false).storeConnected);
+    std::vector<std::filesystem::path> started;
+    auto check = [&] {
+        return checkForNewVersion(client.requests(), ui, folder.dir.path(),
+                                  [&](const std::filesystem::path& p) {
+                                      started.push_back(p);
+                                      return true;
+                                  });
+    };
+    ui.messages.clear();
+    EXPECT_FALSE(check());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(startsWith(ui.messages[0].text, "Je maakt gebruikt van de meest recente versie"));
+
+    ASSERT_EQ(server.control("update?file=" + (work / "nieuw").string()), "OK");
+    ui.answers = {UiPort::Answer::Cancel};
+    EXPECT_FALSE(check());  // not now
+    EXPECT_EQ(ui.messages.back().buttons, UiPort::Buttons::OkCancel);
+    EXPECT_FALSE(check());  // OK, but there is no Updater
+    EXPECT_EQ(ui.messages.back().text, kUpdaterNotStarted);
+    EXPECT_TRUE(started.empty());
+    std::ofstream(folder.dir / "Updater") << "#!/bin/sh\n";
+    EXPECT_TRUE(check());
+    EXPECT_EQ(started, std::vector<std::filesystem::path>{folder.dir / "Updater"});
 }
 
 }  // namespace
