@@ -24,7 +24,8 @@ namespace pzr {
 namespace {
 
 constexpr char kOldProgram[] = "#!/bin/sh\necho oud\n";
-constexpr char kNewProgram[] = "#!/bin/sh\necho nieuw, met wat meer tekst\n";
+// The new program says that it ran, next to itself.
+constexpr char kNewProgram[] = "#!/bin/sh\necho nieuw > \"$(dirname \"$0\")/gestart\"\n";
 
 struct UpdaterFolder : ::testing::Test {
     test::TempDir work;
@@ -52,15 +53,17 @@ struct UpdaterFolder : ::testing::Test {
                 {"PZR_SERVICE_URL", server->url()},
                 {"PZR_RUNTIME_DIR", work.path().string()}};
     }
-    test::Process start() const {
-        return test::Process((program / "Updater").string(), {"--headless"}, env());
+    test::Process start(bool startClient = false) const {
+        std::vector<std::string> args{"--headless"};
+        if (startClient) args.push_back("--start-client");
+        return test::Process((program / "Updater").string(), args, env());
     }
     struct Run {
         int exit = -1;
         std::vector<std::string> lines;  // "step result" of each line
     };
-    Run run() const {
-        test::Process p = start();
+    Run run(bool startClient = false) const {
+        test::Process p = start(startClient);
         Run r;
         while (auto line = p.readLine(30000)) {
             const auto f = split(*line, '\t');
@@ -82,7 +85,7 @@ struct UpdaterFolder : ::testing::Test {
 TEST_F(UpdaterFolder, TheThirdMirrorInstallsAVerifiedProgram) {
     server->control("update?mirror=0&fault=unreachable");
     server->control("update?mirror=1&fault=wrong");
-    const Run r = run();
+    const Run r = run(true);
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.lines,
               (std::vector<std::string>{"1 OK", "2 OK", "3 OK", "4 OK", "5 OK", "6 FOUT", "6 OK",
@@ -91,6 +94,11 @@ TEST_F(UpdaterFolder, TheThirdMirrorInstallsAVerifiedProgram) {
     struct stat st {};
     ASSERT_EQ(::stat((program / "DERo3").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0750u);  // the old program's mode
+    // The new program was started on its own.
+    for (int i = 0; i < 100 && !std::filesystem::exists(program / "gestart"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(readFile(program / "gestart"), std::string("nieuw\n"));
+    std::filesystem::remove(program / "gestart");
     EXPECT_EQ(leftovers(), kFolder);
 
     // Installed once, current from then on: nothing more is fetched.
