@@ -239,20 +239,14 @@ private:
             commenters_ = others;
             kudos(id);
             const int64_t since = std::max<int64_t>(now_ - stamp, 1);
-            par_.bind(1, id)
-                .bind(2, 5)
-                .bind(3, rng_.pick(others))
-                .bind(4, 1 + int64_t(rng_.below(20)))
-                .bind(5, stamp + int64_t(rng_.below(uint64_t(since))))
-                .bind(6, 0)
-                .run();
-            par_.bind(1, id)
-                .bind(2, 6)
-                .bind(3, rng_.pick(others))
-                .bind(4, 1 + int64_t(rng_.below(20)))
-                .bind(5, stamp + int64_t(rng_.below(uint64_t(since))))
-                .bind(6, 0)
-                .run();
+            for (const int64_t kind : {5, 6})  // a PAR request and an offer
+                par_.bind(1, id)
+                    .bind(2, kind)
+                    .bind(3, rng_.pick(others))
+                    .bind(4, 1 + int64_t(rng_.below(20)))
+                    .bind(5, stamp + int64_t(rng_.below(uint64_t(since))))
+                    .bind(6, 0)
+                    .run();
         }
     }
 

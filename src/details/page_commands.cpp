@@ -333,16 +333,17 @@ bool PageCommands::runCommand(const std::string& c) {
              watchlist_.moveToFolder(digit(a), std::string_view(a).substr(1));
          })},
         {Cmd::CloseForum, once([&](auto&) {
-             if (request("xml-forum.php?m=close&id=" + id)) reopen();
+             if (requests_.askService("xml-forum.php?m=close&id=" + id)) reopen();
          })},
         {Cmd::ReopenForum, once([&](auto&) {
-             if (request("xml-forum.php?m=reopen&id=" + id)) reopen();
+             if (requests_.askService("xml-forum.php?m=reopen&id=" + id)) reopen();
          })},
         {Cmd::ShowTab, once([&](const std::string& n) { page(int(*parseInteger(n))); })},
         {Cmd::ParReset, once([&](const std::string& stamp) {
              if (!confirm("Weet je zeker dat je dit verzoek wilt resetten ?")) return;
              // A failed request ends the command: nothing changed to show.
-             if (request("xml-par.php?mode=reset&id=" + id + "&stamp=" + stamp)) reopen();
+             if (requests_.askService("xml-par.php?mode=reset&id=" + id + "&stamp=" + stamp))
+                 reopen();
          })},
         {Cmd::Ready2Go, once([&](const std::string& stamp) { ready2go(stamp); })},
         {Cmd::ParRequest,
@@ -358,7 +359,7 @@ bool PageCommands::runCommand(const std::string& c) {
              if (!confirm("Weet je zeker dat je de blokkade wilt opheffen voor deze spot ?", false,
                           true))
                  return;
-             if (request("xml-mypzr.php?unblock=" + id)) reopen();
+             if (requests_.askService("xml-mypzr.php?unblock=" + id)) reopen();
          })},
         {Cmd::ClearWatchlist, once([&](auto&) {
              if (confirm(kConfirmClear)) watchlist_.clear();
@@ -445,12 +446,6 @@ bool PageCommands::confirm(const char* question, bool warning, bool yesNo) {
     return a == (yesNo ? UiPort::Answer::Yes : UiPort::Answer::Ok);
 }
 
-std::optional<std::string> PageCommands::request(const std::string& path) {
-    std::string reply = requests_.GetData(BaseURL() + path);
-    if (requests_.checkReply(reply) != ReplyStatus::Ok) return std::nullopt;
-    return reply;
-}
-
 void PageCommands::later(const char* feature) {
     ui_.showNotice("warn", std::string(feature) + " komt in een volgende versie van PZR.");
 }
@@ -462,7 +457,8 @@ void PageCommands::ready2go(const std::string& stamp) {
             continue;
         if (!confirm("Weet je zeker dat je deze upload als gereed wil markeren ?")) return;
         const std::string id = std::to_string(post_.CurrentPost().ID);
-        const auto reply = request("xml-par.php?mode=done&id=" + id + "&stamp=" + stamp);
+        const auto reply =
+            requests_.askService("xml-par.php?mode=done&id=" + id + "&stamp=" + stamp);
         if (!reply) return;
         if (*reply == "NOTYOU")
             ui_.message(
@@ -476,7 +472,7 @@ void PageCommands::ready2go(const std::string& stamp) {
 
 void PageCommands::deleteComment(const std::string& messId) {
     if (!confirm("Weet je zeker dat je dit bericht wilt verwijderen ?", true)) return;
-    const auto reply = request("xml-forum.php?m=delete&messid=" + messId);
+    const auto reply = requests_.askService("xml-forum.php?m=delete&messid=" + messId);
     if (!reply) return;
     if (*reply == "TIMEOUT") {
         ui_.showNotice("error",
@@ -493,7 +489,7 @@ void PageCommands::deleteComment(const std::string& messId) {
 bool PageCommands::updateOwnPost(const std::string& postId) {
     if (!confirm("Weet je zeker dat je de status van deze spot wilt veranderen ?", true))
         return false;
-    const auto reply = request("xml-mypzr.php?mode=update&id=" + postId);
+    const auto reply = requests_.askService("xml-mypzr.php?mode=update&id=" + postId);
     if (!reply) return false;
     if (const auto kudos = earnedKudos(*reply))
         features_.receivedKudos ? features_.receivedKudos(*kudos, postId)

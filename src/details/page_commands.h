@@ -73,9 +73,6 @@ private:
     void setSortMode(int mode);
     // Asks; true for OK (or Yes with `yesNo`).
     bool confirm(const char* question, bool warning = false, bool yesNo = false);
-    // A request about the open post; nullopt for "ERROR", and for "UNAUTH" after the
-    // refused login is handled.
-    std::optional<std::string> request(const std::string& path);
     void later(const char* feature);
     void ready2go(const std::string& stamp);
     void deleteComment(const std::string& messId);

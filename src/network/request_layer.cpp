@@ -116,6 +116,12 @@ ReplyStatus RequestLayer::checkReply(std::string_view reply) {
     return status;
 }
 
+std::optional<std::string> RequestLayer::askService(const std::string& path) {
+    std::string reply = GetData(BaseURL() + path);
+    if (checkReply(reply) != ReplyStatus::Ok) return std::nullopt;
+    return reply;
+}
+
 void RequestLayer::FailAuth() {
     ui_.showNotice("error", kFailAuthNotice);
     ui_.setBrowsingEnabled(true);

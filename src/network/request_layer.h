@@ -77,6 +77,9 @@ public:
     // replyStatus of a reply, reacting to a refused login (FailAuth) here, once for
     // every caller.
     ReplyStatus checkReply(std::string_view reply);
+    // GetData of an endpoint under BaseURL, checked: its reply, or nullopt for "ERROR"
+    // (told) and for "UNAUTH" (handled by FailAuth).
+    std::optional<std::string> askService(const std::string& path);
 
     // Told at the end of every GetData (another request may start from a listener).
     Listeners<> requestEnded;

@@ -175,12 +175,6 @@ void OwnPosts::storeRows(const std::vector<OwnPost>& posts) {
     }
 }
 
-std::optional<std::string> OwnPosts::request(const std::string& query) {
-    std::string reply = requests_.GetData(BaseURL() + query);
-    if (requests_.checkReply(reply) != ReplyStatus::Ok) return std::nullopt;
-    return reply;
-}
-
 void OwnPosts::changeStatus(const std::string& postId, const std::string& question) {
     if (!isDigits(postId, 10)) return;
     if (ui_.message(question, UiPort::Icon::Warning, UiPort::Buttons::OkCancel) !=
@@ -194,7 +188,7 @@ void OwnPosts::changeStatus(const std::string& postId, const std::string& questi
 
 OwnPosts::StatusChange OwnPosts::sendStatusChange(const std::string& postId) {
     if (!isDigits(postId, 10)) return {};
-    const auto reply = request("xml-mypzr.php?mode=update&id=" + postId);
+    const auto reply = requests_.askService("xml-mypzr.php?mode=update&id=" + postId);
     if (!reply) return {};
     return {true, earnedKudos(*reply)};
 }
@@ -224,8 +218,8 @@ bool OwnPosts::remove(const std::string& postId, std::string reason, std::string
         if (refusal) *refusal = *problem;
         return false;
     }
-    const auto reply =
-        request("xml-mypzr.php?mode=delete&id=" + postId + "&reason=" + URLEncode(reason));
+    const auto reply = requests_.askService("xml-mypzr.php?mode=delete&id=" + postId +
+                                            "&reason=" + URLEncode(reason));
     if (!reply) return false;
     if (profile_.hasUser()) {
         const auto file = profile_.dataFile(".mypzr");

@@ -87,7 +87,6 @@ public:
     bool remove(const std::string& postId, std::string reason, std::string* refusal = nullptr);
 
 private:
-    std::optional<std::string> request(const std::string& query);
     void storeRows(const std::vector<OwnPost>& posts);
 
     RequestLayer& requests_;

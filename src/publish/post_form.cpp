@@ -206,9 +206,7 @@ std::string postQuery(const PostDraft& d) {
 }
 
 std::optional<std::string> Publisher::send(const std::string& query) {
-    const std::string reply = requests_.GetData(BaseURL() + "xml-post.php?" + query);
-    if (requests_.checkReply(reply) != ReplyStatus::Ok) return std::nullopt;
-    return reply;
+    return requests_.askService("xml-post.php?" + query);
 }
 
 std::string makeAutoTag(Profile& profile, UiPort& ui, int cat, const std::string& name,

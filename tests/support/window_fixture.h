@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "base/md5.h"
+#include "client/client.h"
 #include "profile/profile.h"
 #include "support/devserver_process.h"
+#include "support/fake_ui.h"
 #include "support/temp_dir.h"
 
 namespace pzr::test {
@@ -46,5 +48,15 @@ inline std::unique_ptr<RunningDevServer> windowService(int posts) {
         ::setenv(v, server->url().c_str(), 1);
     return server;
 }
+
+// A client of one member on a stand-in service of its own (its window not built).
+struct ServiceSession {
+    explicit ServiceSession(const std::string& user = "tester") : folder(user) {}
+    ProgramFolder folder;
+    std::unique_ptr<RunningDevServer> server = windowService(10);
+    FakeUi ui;
+    Client client{folder.dir.path(), ui, md5FileHex("/proc/self/exe").value_or("")};
+    bool started = server->port() != 0 && client.start(false).storeConnected;
+};
 
 }  // namespace pzr::test

@@ -28,14 +28,9 @@ using namespace pzr;
 
 namespace {
 
-// A client of member "tester" on the stand-in service.
-struct Session {
-    test::ProgramFolder folder{"tester"};
-    std::unique_ptr<test::RunningDevServer> server = test::windowService(10);
-    test::FakeUi ui;
-    Client client{folder.dir.path(), ui, md5FileHex("/proc/self/exe").value_or("")};
+// A client of member "tester" on the stand-in service, publishing.
+struct Session : test::ServiceSession {
     Publisher publisher{client.requests(), ui, &client.profile()};
-    bool started = server->port() != 0 && client.start(false).storeConnected;
 };
 
 template <class T>

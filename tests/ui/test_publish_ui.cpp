@@ -30,13 +30,7 @@ using namespace pzr;
 namespace {
 
 // A client of member "tester" on the stand-in service, with one post of its own.
-struct Session {
-    test::ProgramFolder folder{"tester"};
-    std::unique_ptr<test::RunningDevServer> server = test::windowService(10);
-    test::FakeUi ui;
-    Client client{folder.dir.path(), ui, md5FileHex("/proc/self/exe").value_or("")};
-    bool started = server->port() != 0 && client.start(false).storeConnected;
-
+struct Session : test::ServiceSession {
     test::Rows db(const std::string& sql) { return test::query(server->db(), sql); }
     std::string publishOne() {
         Publisher publisher(client.requests(), ui);
